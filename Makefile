@@ -1,0 +1,36 @@
+# Two commands for a new user: `make run` and `make test`.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
+# Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
+FAKETIME ?=
+
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev \
+                  libgtest-dev fonts-liberation
+RUN_PACKAGES := xvfb imagemagick x11-utils faketime libfaketime
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer
+
+.PHONY: build run test packages-build packages-run packages-test clean format
+
+build: packages-build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_WERROR=ON >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build packages-run
+	FAKETIME="$(FAKETIME)" tools/run.sh $(BUILD_DIR)/quorvel
+
+test: build packages-test
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+packages-build:
+	@tools/ensure-packages.sh $(BUILD_PACKAGES)
+packages-run:
+	@tools/ensure-packages.sh $(RUN_PACKAGES)
+packages-test:
+	@tools/ensure-packages.sh $(TEST_PACKAGES)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,34 @@
+#include "app/program.h"
+
+#include "app/About.h"
+#include "app/Main.h"
+#include "platform/registry.h"
+#include "platform/winapi.h"
+
+namespace quorvel {
+
+TProgram::~TProgram() { forms::RegistrySetNoticeHandler(nullptr); }
+
+bool TProgram::Start() {
+  Program = TProgramState{};
+  app_.SetTitle("Quorvel");
+  Program.YearEnd = 2001;
+  forms::RegistrySetNoticeHandler([this](const std::string& notice) {
+    forms::MessageBox(app_.Handle(), notice, app_.Title(), forms::MB_OK);
+  });
+  try {
+    app_.CreateForm(Program.MainForm);
+    app_.CreateForm(Program.About);
+  } catch (const std::exception& e) {
+    app_.ShowFatalError(e);
+    return false;
+  }
+  return true;
+}
+
+int TProgram::Run() {
+  app_.Run();
+  return app_.ExitCode();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,244 @@
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace forms {
+
+namespace {
+
+class TRasterCanvas : public TCanvas {
+ public:
+  TRasterCanvas(TPixels& raster, TRect clip) : raster_(raster), clip_(clip) {}
+
+  void FillRect(const TRect& r, TRgb c) override {
+    TRect a = r.Intersect(clip_);
+    for (int y = a.top; y < a.bottom; ++y) {
+      for (int x = a.left; x < a.right; ++x) Put(x, y, c);
+    }
+  }
+
+  void DrawPixels(int x0, int y0, const TPixels& p) override {
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (p.OpaqueAt(x, y) && clip_.Contains(x0 + x, y0 + y)) Put(x0 + x, y0 + y, p.RgbAt(x, y));
+      }
+    }
+  }
+
+  // Each glyph shows as a solid block of the text colour, so tests can see where text is
+  // and in which colour.
+  void DrawText(int x, int y, const TFontSpec& font, TRgb c, std::string_view text,
+                const TRect& clip) override {
+    TRect limit = clip.Intersect(clip_);
+    int advance = std::max(1, font.height * 45 / 100);
+    int glyph_h = std::max(1, font.height * 7 / 10);
+    for (char ch : text) {
+      if (ch != ' ') {
+        TRect glyph = TRect::FromSize(x + 1, y + font.height / 5, advance - 2, glyph_h);
+        TRect a = glyph.Intersect(limit);
+        for (int yy = a.top; yy < a.bottom; ++yy) {
+          for (int xx = a.left; xx < a.right; ++xx) Put(xx, yy, c);
+        }
+      }
+      x += advance;
+    }
+  }
+
+ private:
+  void Put(int x, int y, TRgb c) {
+    if (x < 0 || y < 0 || x >= raster_.width || y >= raster_.height) return;
+    raster_.argb[size_t(y) * raster_.width + x] =
+        0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+  }
+  TPixels& raster_;
+  TRect clip_;
+};
+
+}  // namespace
+
+THeadlessBackend::THeadlessBackend(TSize screen) : screen_(screen) {
+  SetLocalTime({2000, 1, 1, 0, 0, 0});
+}
+
+void THeadlessBackend::SetLocalTime(const TLocalTime& t) {
+  std::tm parts{};
+  parts.tm_year = t.year - 1900;
+  parts.tm_mon = t.month - 1;
+  parts.tm_mday = t.day;
+  parts.tm_hour = t.hour;
+  parts.tm_min = t.minute;
+  parts.tm_sec = t.second;
+  // The fake clock keeps local time as if it were UTC: no time zone can shift it.
+  epoch_seconds_ = int64_t(timegm(&parts)) - now_ms_ / 1000;
+  now_ms_ -= now_ms_ % 1000;
+}
+
+void THeadlessBackend::Advance(int64_t ms) { now_ms_ += ms; }
+
+TLocalTime THeadlessBackend::LocalTime() {
+  std::time_t t = std::time_t(epoch_seconds_ + now_ms_ / 1000);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+void THeadlessBackend::WaitForEvents(int timeout_ms) {
+  ++waits_;
+  if (timeout_ms == 0) return;
+  if (script_.empty()) {
+    throw EHeadlessIdle{"the program waits for input and the test scripted none"};
+  }
+  auto step = std::move(script_.front());
+  script_.pop_front();
+  step();
+}
+
+void THeadlessBackend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
+  TSurface s;
+  s.params = params;
+  s.bounds = params.bounds;
+  s.title = params.title;
+  ResizeRaster(s);
+  surfaces_[id] = std::move(s);
+}
+
+void THeadlessBackend::DestroySurface(TSurfaceId id) {
+  surfaces_.erase(id);
+  std::erase(stacking_, id);
+  if (grab_ == id) grab_.reset();
+  if (pressed_ == id) pressed_.reset();
+}
+
+void THeadlessBackend::ResizeRaster(TSurface& s) {
+  TRect f = s.params.kind == TSurfaceKind::kDialog ? DialogFrame() : TRect{};
+  int w = std::max(0, s.bounds.Width() - f.left - f.right);
+  int h = std::max(0, s.bounds.Height() - f.top - f.bottom);
+  if (w == s.raster.width && h == s.raster.height) return;
+  s.raster.width = w;
+  s.raster.height = h;
+  s.raster.argb.assign(size_t(w) * h, 0xFF000000u);
+}
+
+void THeadlessBackend::SetSurfaceBounds(TSurfaceId id, const TRect& outer) {
+  auto it = surfaces_.find(id);
+  if (it == surfaces_.end()) return;
+  it->second.bounds = outer;
+  ResizeRaster(it->second);
+}
+
+void THeadlessBackend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
+  if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.title = title;
+}
+
+void THeadlessBackend::ToFront(TSurfaceId id) {
+  std::erase(stacking_, id);
+  stacking_.insert(stacking_.begin(), id);
+}
+
+void THeadlessBackend::ShowSurface(TSurfaceId id, bool) {
+  auto it = surfaces_.find(id);
+  if (it == surfaces_.end()) return;
+  it->second.mapped = true;
+  ToFront(id);
+}
+
+void THeadlessBackend::HideSurface(TSurfaceId id) {
+  auto it = surfaces_.find(id);
+  if (it == surfaces_.end()) return;
+  it->second.mapped = false;
+  std::erase(stacking_, id);
+  if (pressed_ == id) pressed_.reset();
+}
+
+void THeadlessBackend::RaiseSurface(TSurfaceId id, bool) {
+  auto it = surfaces_.find(id);
+  if (it != surfaces_.end() && it->second.mapped) ToFront(id);
+}
+
+bool THeadlessBackend::SetSurfaceAbove(TSurfaceId id, bool above) {
+  if (refuse_above) return false;
+  auto it = surfaces_.find(id);
+  if (it == surfaces_.end()) return false;
+  it->second.above = above;
+  return true;
+}
+
+void THeadlessBackend::PaintSurface(TSurfaceId id, const TRect& area,
+                                    const std::function<void(TCanvas&)>& paint) {
+  auto it = surfaces_.find(id);
+  if (it == surfaces_.end()) return;
+  TSurface& s = it->second;
+  TRasterCanvas canvas(s.raster, area.Intersect(TRect::FromSize(0, 0, s.raster.width, s.raster.height)));
+  paint(canvas);
+  ++s.paints;
+}
+
+TTextExtent THeadlessBackend::MeasureText(const TFontSpec& font, std::string_view text) {
+  int advance = std::max(1, font.height * 45 / 100);
+  return {int(text.size()) * advance, font.height * 4 / 5, font.height / 5 + 1};
+}
+
+void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) {
+  TTrayEntry& e = tray_[icon_key];
+  e.icon = icon;
+  e.tip = tip;
+  ++e.updates;
+}
+
+const THeadlessBackend::TSurface* THeadlessBackend::Surface(TSurfaceId id) const {
+  auto it = surfaces_.find(id);
+  return it == surfaces_.end() ? nullptr : &it->second;
+}
+
+std::optional<TSurfaceId> THeadlessBackend::SurfaceAt(TPoint p) const {
+  // Keep-above surfaces first, then the rest, each front to back.
+  for (bool band : {true, false}) {
+    for (TSurfaceId id : stacking_) {
+      const TSurface& s = surfaces_.at(id);
+      if (s.mapped && s.above == band && s.bounds.Contains(p.x, p.y)) return id;
+    }
+  }
+  return std::nullopt;
+}
+
+TSurfaceId THeadlessBackend::Target(TPoint screen) const {
+  if (grab_) return *grab_;
+  if (pressed_) return *pressed_;
+  return SurfaceAt(screen).value_or(0);
+}
+
+void THeadlessBackend::Move(TPoint screen) {
+  if (TSurfaceId id = Target(screen)) {
+    sink_->MouseInput(id, TMouseAction::kMove, TMouseButton::mbLeft, screen);
+  }
+}
+
+void THeadlessBackend::Press(TPoint screen, TMouseButton button) {
+  TSurfaceId id = Target(screen);
+  if (!id) return;
+  if (!grab_) pressed_ = id;
+  sink_->MouseInput(id, TMouseAction::kPress, button, screen);
+}
+
+void THeadlessBackend::Release(TPoint screen, TMouseButton button) {
+  TSurfaceId id = Target(screen);
+  pressed_.reset();
+  if (id) sink_->MouseInput(id, TMouseAction::kRelease, button, screen);
+}
+
+void THeadlessBackend::Key(TKey key) {
+  TSurfaceId id = grab_.value_or(stacking_.empty() ? 0 : stacking_.front());
+  sink_->KeyInput(id, key);
+}
+
+void THeadlessBackend::Focus(TSurfaceId id) { sink_->FocusIn(id); }
+
+void THeadlessBackend::RequestClose(TSurfaceId id) { sink_->CloseRequest(id); }
+
+void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button) {
+  sink_->TrayMouse(icon_key, action, button);
+}
+
+}  // namespace forms

@@ -1,0 +1,110 @@
+// An in-memory display for tests: it records what is shown, takes input through the same
+// calls a real backend makes, runs on a fake clock, and answers modal loops from a script.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace forms {
+
+// Thrown when a modal loop waits and the test scripted nothing more to answer it.
+struct EHeadlessIdle {
+  std::string what;
+};
+
+class THeadlessBackend : public TBackend {
+ public:
+  explicit THeadlessBackend(TSize screen = {1024, 768});
+
+  struct TSurface {
+    TSurfaceParams params;
+    TRect bounds;  // outer
+    bool mapped = false;
+    bool above = false;
+    std::string title;
+    TPixels raster;  // the client area as painted
+    int paints = 0;
+  };
+  struct TTrayEntry {
+    TPixels icon;
+    std::string tip;
+    int updates = 0;
+  };
+
+  // The clock: local time and the monotonic clock move together.
+  void SetLocalTime(const TLocalTime& t);
+  void Advance(int64_t ms);
+
+  // Input, reported as a real display would report it.
+  void Move(TPoint screen);
+  void Press(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
+  void Release(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
+  void Key(TKey key);
+  void Focus(TSurfaceId id);
+  void RequestClose(TSurfaceId id);
+  void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button);
+
+  // Steps that run, one each time the program waits with nothing to do (inside a menu, a
+  // dialog or a message box).
+  void WhenIdle(std::function<void()> step) { script_.push_back(std::move(step)); }
+  size_t PendingSteps() const { return script_.size(); }
+
+  // What is shown.
+  const TSurface* Surface(TSurfaceId id) const;
+  std::optional<TSurfaceId> SurfaceAt(TPoint screen) const;
+  std::optional<TSurfaceId> Grabbing() const { return grab_; }
+  const std::map<uint32_t, TTrayEntry>& Tray() const { return tray_; }
+  std::vector<TSurfaceId> Stacking() const { return stacking_; }  // front first
+  int64_t WaitCalls() const { return waits_; }
+
+  // Make the window system refuse keep-above requests.
+  bool refuse_above = false;
+
+  // TBackend
+  void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
+  void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
+  void DestroySurface(TSurfaceId id) override;
+  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
+  void ShowSurface(TSurfaceId id, bool activate) override;
+  void HideSurface(TSurfaceId id) override;
+  void RaiseSurface(TSurfaceId id, bool activate) override;
+  bool SetSurfaceAbove(TSurfaceId id, bool above) override;
+  void PaintSurface(TSurfaceId id, const TRect& area,
+                    const std::function<void(TCanvas&)>& paint) override;
+  void GrabInput(TSurfaceId id) override { grab_ = id; }
+  void ReleaseInput() override { grab_.reset(); }
+  TRect DialogFrame() override { return {3, 22, 3, 3}; }
+  TSize ScreenSize() override { return screen_; }
+  TTextExtent MeasureText(const TFontSpec& font, std::string_view text) override;
+  void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
+  void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
+  int64_t MonotonicMs() override { return now_ms_; }
+  TLocalTime LocalTime() override;
+  void WaitForEvents(int timeout_ms) override;
+
+ private:
+  TSurfaceId Target(TPoint screen) const;
+  void ToFront(TSurfaceId id);
+  void ResizeRaster(TSurface& s);
+
+  TSize screen_;
+  TBackendEvents* sink_ = nullptr;
+  std::map<TSurfaceId, TSurface> surfaces_;
+  std::vector<TSurfaceId> stacking_;  // front first
+  std::optional<TSurfaceId> grab_;
+  std::optional<TSurfaceId> pressed_;  // holds the pointer from a press to its release
+  std::map<uint32_t, TTrayEntry> tray_;
+  std::deque<std::function<void()>> script_;
+  int64_t now_ms_ = 1000000;
+  int64_t epoch_seconds_ = 0;  // the local time at now_ms_ == 0, as seconds
+  int64_t waits_ = 0;
+};
+
+}  // namespace forms

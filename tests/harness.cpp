@@ -1,0 +1,169 @@
+#include "tests/harness.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/menu_window.h"
+#include "platform/registry.h"
+
+namespace quorvel::testing {
+
+TScenario::TScenario(const TLocalTime& start, TSize screen) : backend_(screen) {
+  backend_.SetLocalTime(start);
+  char tmpl[] = "/tmp/quorvel-test-XXXXXX";
+  dir_ = mkdtemp(tmpl);
+  RegistryUseHive(HivePath().string());
+  program_ = std::make_unique<TProgram>(backend_);
+}
+
+TScenario::~TScenario() {
+  program_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void TScenario::SetHive(const std::string& text) {
+  std::ofstream(HivePath(), std::ios::binary) << text;
+}
+
+std::string TScenario::HiveText() const {
+  std::ifstream in(HivePath(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TScenario::Start() {
+  if (!program_->Start()) return false;
+  App().MainForm()->Show();
+  Process();
+  return true;
+}
+
+void TScenario::Advance(int64_t ms) {
+  // Step through the interval so that every deadline inside it is met on time.
+  while (ms > 0) {
+    int64_t step = std::min<int64_t>(ms, 50);
+    backend_.Advance(step);
+    ms -= step;
+    Process();
+  }
+}
+
+void TScenario::Tick(int n) {
+  for (int i = 0; i < n; ++i) Advance(950);
+}
+
+void TScenario::Press(TPoint p, TMouseButton b) {
+  backend_.Press(p, b);
+  Process();
+}
+
+void TScenario::Release(TPoint p, TMouseButton b) {
+  backend_.Release(p, b);
+  Process();
+}
+
+void TScenario::Move(TPoint p) {
+  backend_.Move(p);
+  Process();
+}
+
+void TScenario::Click(TPoint p) {
+  Press(p);
+  Release(p);
+}
+
+TPoint TScenario::On(const TControl* c, int x, int y) const {
+  TPoint o = c->Parent()->ClientOrigin();
+  return {o.x + c->Left() + x, o.y + c->Top() + y};
+}
+
+void TScenario::ChooseFromMenu(TPoint p, const std::string& caption, TMouseButton button) {
+  backend_.WhenIdle([this, p, button] { backend_.Release(p, button); });
+  backend_.WhenIdle([this, caption] {
+    TMenuWindow* w = Main().ControlMenu->Window();
+    if (!w) return;
+    if (caption.empty()) {
+      backend_.Key(TKey::kEscape);
+      return;
+    }
+    for (TMenuItem* item : Main().ControlMenu->Items()) {
+      if (item->Caption != caption) continue;
+      TRect r = w->ItemRect(item);
+      TPoint c{r.left + r.Width() / 2, r.top + r.Height() / 2};
+      backend_.Move(c);
+      backend_.Press(c);
+      backend_.Release(c);
+    }
+  });
+  Press(p, button);
+}
+
+namespace {
+
+template <typename T>
+T* FocusedDialog() {
+  return dynamic_cast<T*>(Application->Windows().Focused());
+}
+
+TPoint Centre(const TRect& r) { return {r.left + r.Width() / 2, r.top + r.Height() / 2}; }
+
+TPoint ButtonPoint(TDialogForm* d, const std::string& caption) {
+  TButton* b = d->FindButton(caption);
+  TPoint o = d->ClientOrigin();
+  return Centre(b->BoundsRect().Offset(o.x, o.y));
+}
+
+}  // namespace
+
+void TScenario::AnswerColor(std::optional<TColor> color) {
+  backend_.WhenIdle([this, color] {
+    auto* chooser = FocusedDialog<TColorChooser>();
+    if (!chooser) return;
+    if (color) {
+      const auto& basic = TColorChooser::BasicColors();
+      auto it = std::find(basic.begin(), basic.end(), *color);
+      if (it != basic.end()) {
+        TPoint p = Centre(chooser->SwatchRect(int(it - basic.begin())));
+        backend_.Press(p);
+        backend_.Release(p);
+      }
+    }
+    TPoint b = ButtonPoint(chooser, color ? "OK" : "Cancel");
+    backend_.Press(b);
+    backend_.Release(b);
+  });
+}
+
+void TScenario::AnswerMessageBox(const std::string& button, std::string* text,
+                                 std::string* caption, bool* stop_icon) {
+  backend_.WhenIdle([this, button, text, caption, stop_icon] {
+    auto* box = FocusedDialog<TMessageForm>();
+    if (!box) return;
+    if (text) *text = box->Text();
+    if (caption) *caption = box->Caption();
+    if (stop_icon) *stop_icon = box->HasStopIcon();
+    TPoint b = ButtonPoint(box, button);
+    backend_.Press(b);
+    backend_.Release(b);
+  });
+}
+
+int TScenario::TrayFrameShown() const {
+  if (backend_.Tray().empty()) return 0;
+  const TPixels& shown = backend_.Tray().begin()->second.icon;
+  TImage* frames[] = {Main().Image1, Main().Image2, Main().Image3};
+  for (int i = 0; i < 3; ++i) {
+    if (frames[i]->Picture().Pixels() == shown) return i + 1;
+  }
+  return 0;
+}
+
+std::string TScenario::TrayTip() const {
+  return backend_.Tray().empty() ? std::string() : backend_.Tray().begin()->second.tip;
+}
+
+}  // namespace quorvel::testing
