@@ -40,12 +40,26 @@ void TAbout::FormClick(TObject*) {
   if (!clock_activated) Program.MainForm->OnTop->Checked = !Program.MainForm->OnTop->Checked;
 }
 
-void TAbout::TitleClick(TObject* Sender) { FormClick(Sender); }
-void TAbout::CopyrightClick(TObject* Sender) { FormClick(Sender); }
-void TAbout::Image1Click(TObject* Sender) { FormClick(Sender); }
-void TAbout::TYClick(TObject* Sender) { FormClick(Sender); }
-void TAbout::Label1Click(TObject* Sender) { FormClick(Sender); }
-void TAbout::Label2Click(TObject* Sender) { FormClick(Sender); }
-void TAbout::Label3Click(TObject* Sender) { FormClick(Sender); }
+void TAbout::TitleClick(TObject* Sender) {
+  FormClick(Sender);
+}
+void TAbout::CopyrightClick(TObject* Sender) {
+  FormClick(Sender);
+}
+void TAbout::Image1Click(TObject* Sender) {
+  FormClick(Sender);
+}
+void TAbout::TYClick(TObject* Sender) {
+  FormClick(Sender);
+}
+void TAbout::Label1Click(TObject* Sender) {
+  FormClick(Sender);
+}
+void TAbout::Label2Click(TObject* Sender) {
+  FormClick(Sender);
+}
+void TAbout::Label3Click(TObject* Sender) {
+  FormClick(Sender);
+}
 
 }  // namespace quorvel

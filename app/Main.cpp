@@ -61,7 +61,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   HandleMessage(WM_TRAYICON, [this](TMessage& m) { TrayIconMessage(m); });
 }
 
-void TMainForm::FormCreate(TObject*) { LoadSettings(); }
+void TMainForm::FormCreate(TObject*) {
+  LoadSettings();
+}
 
 void TMainForm::FormActivate(TObject* Sender) {
   Program.TrayFrame = 0;
@@ -146,8 +148,7 @@ void TMainForm::DaysMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) 
   FormMouseMove(Sender, Shift, X, Y);
 }
 
-void TMainForm::DaysMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                            int Y) {
+void TMainForm::DaysMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   FormMouseUp(Sender, Button, Shift, X, Y);
 }
 
@@ -160,8 +161,7 @@ void TMainForm::HMSMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {
   FormMouseMove(Sender, Shift, X, Y);
 }
 
-void TMainForm::HMSMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                           int Y) {
+void TMainForm::HMSMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   FormMouseUp(Sender, Button, Shift, X, Y);
 }
 

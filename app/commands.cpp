@@ -10,7 +10,8 @@ void TMainForm::OnTopClick(TObject*) {
   OnTop->Checked = !OnTop->Checked;
   BOOL ok = SetWindowPos(Application->Handle(), OnTop->Checked ? HWND_TOPMOST : HWND_NOTOPMOST,
                          Left(), Top(), 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-  if (!ok) MessageBox(Application->Handle(), "SetWindowPos to OnTop failed", "Set On Top", MB_OKCANCEL);
+  if (!ok)
+    MessageBox(Application->Handle(), "SetWindowPos to OnTop failed", "Set On Top", MB_OKCANCEL);
 }
 
 void TMainForm::HideClick(TObject* Sender) {

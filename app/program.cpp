@@ -7,7 +7,9 @@
 
 namespace quorvel {
 
-TProgram::~TProgram() { forms::RegistrySetNoticeHandler(nullptr); }
+TProgram::~TProgram() {
+  forms::RegistrySetNoticeHandler(nullptr);
+}
 
 bool TProgram::Start() {
   Program = TProgramState{};

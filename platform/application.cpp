@@ -18,7 +18,9 @@ namespace forms {
 
 TApplication* Application = nullptr;
 
-TLocalTime Now() { return Application->Backend().LocalTime(); }
+TLocalTime Now() {
+  return Application->Backend().LocalTime();
+}
 
 namespace {
 
@@ -51,7 +53,8 @@ struct TApplication::TQueued {
   std::function<void()> call;
 };
 
-TApplication::TApplication(TBackend& backend) : TComponent(nullptr), backend_(backend), windows_(backend) {
+TApplication::TApplication(TBackend& backend)
+    : TComponent(nullptr), backend_(backend), windows_(backend) {
   Application = this;
   backend_.SetEventSink(this);
   TSize screen = backend_.ScreenSize();
@@ -145,7 +148,9 @@ void TApplication::PaintPending() {
   }
 }
 
-void TApplication::AddTimer(TTimer* timer) { timers_.push_back(timer); }
+void TApplication::AddTimer(TTimer* timer) {
+  timers_.push_back(timer);
+}
 
 void TApplication::RemoveTimer(TTimer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
@@ -269,8 +274,8 @@ void TApplication::DispatchMouse(const TQueued& item) {
   MouseToForm(form, item.action, item.button, item.point, item.shift);
 }
 
-void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton button,
-                               TPoint screen, TShiftState shift) {
+void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
+                               TShiftState shift) {
   TPoint origin = form->ClientOrigin();
   int cx = screen.x - origin.x;
   int cy = screen.y - origin.y;
@@ -303,10 +308,10 @@ void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton bu
       break;
     case TMouseAction::kRelease: {
       bool left = button == TMouseButton::mbLeft;
-      bool clicked = left && pressed_form_ == form && pressed_control_ == target &&
-                     (target ? target->BoundsRect().Contains(cx, cy)
-                             : (cx >= 0 && cy >= 0 && cx < form->ClientWidth() &&
-                                cy < form->ClientHeight()));
+      bool clicked =
+          left && pressed_form_ == form && pressed_control_ == target &&
+          (target ? target->BoundsRect().Contains(cx, cy)
+                  : (cx >= 0 && cy >= 0 && cx < form->ClientWidth() && cy < form->ClientHeight()));
       if (left) {
         windows_.ReleaseCapture();
         pressed_form_ = nullptr;

@@ -90,8 +90,8 @@ TColorChooser::TColorChooser(TComponent* owner, TColor initial)
   // The custom-colour part stays closed and cannot be opened: its wells are empty.
   for (int i = 0; i < 2 * kColumns; ++i) {
     auto* s = new TSwatch(this, std::nullopt);
-    s->SetBounds(kMargin + (i % kColumns) * (kSwatchW + kGapX), y + (i / kColumns) * (kSwatchH + kGapY),
-                 kSwatchW, kSwatchH);
+    s->SetBounds(kMargin + (i % kColumns) * (kSwatchW + kGapX),
+                 y + (i / kColumns) * (kSwatchH + kGapY), kSwatchW, kSwatchH);
     InsertControl(s);
   }
   y += 2 * (kSwatchH + kGapY) + 6;

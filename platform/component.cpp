@@ -32,6 +32,8 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
   return nullptr;
 }
 
-bool TComponent::ReadProperty(const std::string&, const TValue&, const TReader&) { return false; }
+bool TComponent::ReadProperty(const std::string&, const TValue&, const TReader&) {
+  return false;
+}
 
 }  // namespace forms

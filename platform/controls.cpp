@@ -41,7 +41,9 @@ void TControl::SetVisible(bool visible) {
   if (parent_) parent_->InvalidateRect(bounds_);
 }
 
-void TControl::SetParent(TForm* form) { parent_ = form; }
+void TControl::SetParent(TForm* form) {
+  parent_ = form;
+}
 
 void TControl::Invalidate() {
   if (parent_ && visible_) parent_->InvalidateRect(bounds_);

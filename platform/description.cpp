@@ -85,8 +85,8 @@ class TParser {
     size_t start = pos_;
     while (pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_]))) {
       char ch = text_[pos_];
-      int digit = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
-                                                               : std::tolower(ch) - 'a' + 10;
+      int digit =
+          std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0' : std::tolower(ch) - 'a' + 10;
       if (digit >= base) break;
       value = value * base + digit;
       if (value > (int64_t(1) << 40)) Fail("number out of range");

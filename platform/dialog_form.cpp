@@ -74,6 +74,8 @@ void TDialogForm::KeyDown(TKey key) {
   }
 }
 
-void TDialogForm::CloseRequested() { modal_result_ = IDCANCEL; }
+void TDialogForm::CloseRequested() {
+  modal_result_ = IDCANCEL;
+}
 
 }  // namespace forms

@@ -31,7 +31,8 @@ TComponent* CreateComponent(const std::string& class_name, TComponent* owner) {
 
 }  // namespace
 
-TForm::TForm(TComponent* owner, TWindowRole role) : TComponent(owner), handle_(NextHandle()), role_(role) {
+TForm::TForm(TComponent* owner, TWindowRole role)
+    : TComponent(owner), handle_(NextHandle()), role_(role) {
   Application->Windows().Register(this);
 }
 
@@ -76,9 +77,13 @@ void TForm::SetTop(int top) {
   ApplyBounds();
 }
 
-void TForm::SetWidth(int width) { SetClientSize(width - FrameWidth(), client_height_); }
+void TForm::SetWidth(int width) {
+  SetClientSize(width - FrameWidth(), client_height_);
+}
 
-void TForm::SetHeight(int height) { SetClientSize(client_width_, height - FrameHeight()); }
+void TForm::SetHeight(int height) {
+  SetClientSize(client_width_, height - FrameHeight());
+}
 
 void TForm::SetClientSize(int width, int height) {
   width = std::max(width, 0);
@@ -92,7 +97,8 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::ApplyBounds() {
   if (surface_created_) {
-    Application->Backend().SetSurfaceBounds(handle_, TRect::FromSize(left_, top_, Width(), Height()));
+    Application->Backend().SetSurfaceBounds(handle_,
+                                            TRect::FromSize(left_, top_, Width(), Height()));
   }
 }
 
@@ -160,9 +166,13 @@ void TForm::Show() {
   Application->Windows().Show(this, role_ != TWindowRole::kMenu);
 }
 
-void TForm::Hide() { Application->Windows().Hide(this); }
+void TForm::Hide() {
+  Application->Windows().Hide(this);
+}
 
-void TForm::BringToFront() { Application->Windows().BringToFront(this); }
+void TForm::BringToFront() {
+  Application->Windows().BringToFront(this);
+}
 
 void TForm::InsertControl(TControl* control) {
   controls_.push_back(control);
@@ -184,7 +194,9 @@ TControl* TForm::ControlAt(int x, int y) const {
   return nullptr;
 }
 
-void TForm::Invalidate() { InvalidateRect(TRect::FromSize(0, 0, client_width_, client_height_)); }
+void TForm::Invalidate() {
+  InvalidateRect(TRect::FromSize(0, 0, client_width_, client_height_));
+}
 
 void TForm::InvalidateRect(const TRect& r) {
   TRect clipped = r.Intersect(TRect::FromSize(0, 0, client_width_, client_height_));
@@ -223,7 +235,9 @@ TPoint ClientToScreen(TObject* sender, TPoint p) {
   return p;
 }
 
-void TForm::CloseRequested() { Hide(); }
+void TForm::CloseRequested() {
+  Hide();
+}
 
 void TForm::ReadDescription(const std::string& resource_name) {
   auto bytes = FindResource(resource_name);

@@ -81,8 +81,9 @@ void TMenuWindow::PaintRows(TCanvas& canvas) const {
     int tx = r.rect.left + kCheckColumn;
     if (!r.item->Enabled) {
       // Greyed text is embossed, unless the highlight is behind it.
-      if (!lit) canvas.DrawText(tx + 1, ty + 1, kMenuFont, ColorToRgb(clBtnHighlight),
-                                r.item->Caption, r.rect);
+      if (!lit)
+        canvas.DrawText(tx + 1, ty + 1, kMenuFont, ColorToRgb(clBtnHighlight), r.item->Caption,
+                        r.rect);
       text = ColorToRgb(clGrayText);
     }
     if (r.item->Checked) DrawCheck(canvas, r.rect.left + 6, r.rect.top + 6, text);
@@ -208,8 +209,7 @@ void TPopupMenu::Popup(int x, int y) {
   if (chosen && chosen->OnClick) Application->PostCall([chosen] { chosen->OnClick(chosen); });
 }
 
-bool TPopupMenu::ReadProperty(const std::string& name, const TValue& value,
-                              const TReader& reader) {
+bool TPopupMenu::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {
   if (name == "OnPopup") {
     OnPopup = reader.Handler<TNotifyEvent>(value);
     return true;

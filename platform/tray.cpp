@@ -14,8 +14,8 @@ void Publish(TApplication::TTrayIcon& icon, const NOTIFYICONDATA& d) {
   static const TPixels kBlank{};
   if (d.uFlags & NIF_MESSAGE) icon.callback_message = d.uCallbackMessage;
   const TPixels* pixels = (d.uFlags & NIF_ICON) ? IconPixels(d.hIcon) : nullptr;
-  std::string tip = (d.uFlags & NIF_TIP) ? std::string(d.szTip, strnlen(d.szTip, sizeof d.szTip))
-                                         : std::string();
+  std::string tip =
+      (d.uFlags & NIF_TIP) ? std::string(d.szTip, strnlen(d.szTip, sizeof d.szTip)) : std::string();
   Application->Backend().TraySet(icon.key, pixels ? *pixels : kBlank, tip);
 }
 

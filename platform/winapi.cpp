@@ -63,6 +63,8 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
-void PostQuitMessage(int exit_code) { Application->PostQuitMessage(exit_code); }
+void PostQuitMessage(int exit_code) {
+  Application->PostQuitMessage(exit_code);
+}
 
 }  // namespace forms

@@ -13,7 +13,9 @@ namespace {
 constexpr int64_t kFocusSettleMs = 500;
 }  // namespace
 
-void TWindowManager::Register(TForm* window) { windows_.push_back(window); }
+void TWindowManager::Register(TForm* window) {
+  windows_.push_back(window);
+}
 
 void TWindowManager::Unregister(TForm* window) {
   std::erase(windows_, window);

@@ -35,10 +35,18 @@ std::string TScenario::HiveText() const {
   return s.str();
 }
 
-bool TScenario::Start() {
-  if (!program_->Start()) return false;
+bool TScenario::Create() {
+  return program_->Start();
+}
+
+void TScenario::ShowClock() {
   App().MainForm()->Show();
   Process();
+}
+
+bool TScenario::Start() {
+  if (!Create()) return false;
+  ShowClock();
   return true;
 }
 
@@ -109,7 +117,9 @@ T* FocusedDialog() {
   return dynamic_cast<T*>(Application->Windows().Focused());
 }
 
-TPoint Centre(const TRect& r) { return {r.left + r.Width() / 2, r.top + r.Height() / 2}; }
+TPoint Centre(const TRect& r) {
+  return {r.left + r.Width() / 2, r.top + r.Height() / 2};
+}
 
 TPoint ButtonPoint(TDialogForm* d, const std::string& caption) {
   TButton* b = d->FindButton(caption);
@@ -138,8 +148,8 @@ void TScenario::AnswerColor(std::optional<TColor> color) {
   });
 }
 
-void TScenario::AnswerMessageBox(const std::string& button, std::string* text,
-                                 std::string* caption, bool* stop_icon) {
+void TScenario::AnswerMessageBox(const std::string& button, std::string* text, std::string* caption,
+                                 bool* stop_icon) {
   backend_.WhenIdle([this, button, text, caption, stop_icon] {
     auto* box = FocusedDialog<TMessageForm>();
     if (!box) return;

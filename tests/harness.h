@@ -27,6 +27,9 @@ class TScenario {
 
   // Start-up: both windows made, the clock window shown and activated.
   bool Start();
+  // Start-up up to, not including, the first showing of the clock window.
+  bool Create();
+  void ShowClock();
   // Lets `ms` pass and handles what falls due.
   void Advance(int64_t ms);
   // One refresh interval.

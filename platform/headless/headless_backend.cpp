@@ -74,7 +74,9 @@ void THeadlessBackend::SetLocalTime(const TLocalTime& t) {
   now_ms_ -= now_ms_ % 1000;
 }
 
-void THeadlessBackend::Advance(int64_t ms) { now_ms_ += ms; }
+void THeadlessBackend::Advance(int64_t ms) {
+  now_ms_ += ms;
+}
 
 TLocalTime THeadlessBackend::LocalTime() {
   std::time_t t = std::time_t(epoch_seconds_ + now_ms_ / 1000);
@@ -170,7 +172,8 @@ void THeadlessBackend::PaintSurface(TSurfaceId id, const TRect& area,
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
   TSurface& s = it->second;
-  TRasterCanvas canvas(s.raster, area.Intersect(TRect::FromSize(0, 0, s.raster.width, s.raster.height)));
+  TRasterCanvas canvas(s.raster,
+                       area.Intersect(TRect::FromSize(0, 0, s.raster.width, s.raster.height)));
   paint(canvas);
   ++s.paints;
 }
@@ -233,9 +236,13 @@ void THeadlessBackend::Key(TKey key) {
   sink_->KeyInput(id, key);
 }
 
-void THeadlessBackend::Focus(TSurfaceId id) { sink_->FocusIn(id); }
+void THeadlessBackend::Focus(TSurfaceId id) {
+  sink_->FocusIn(id);
+}
 
-void THeadlessBackend::RequestClose(TSurfaceId id) { sink_->CloseRequest(id); }
+void THeadlessBackend::RequestClose(TSurfaceId id) {
+  sink_->CloseRequest(id);
+}
 
 void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button) {
   sink_->TrayMouse(icon_key, action, button);

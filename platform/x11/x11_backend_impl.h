@@ -1,0 +1,163 @@
+// The X11 backend's class. x11_backend.cpp says how the program's windows become X windows.
+#pragma once
+
+// The form library's headers come before Xlib's, whose macros (FocusIn, None) would
+// rewrite their names.
+#include "platform/backend.h"
+#include "platform/x11/x11_atoms.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_pictures.h"
+#include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_tray.h"
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace forms {
+
+struct TX11Surface {
+  TSurfaceId id = 0;
+  TSurfaceKind kind = TSurfaceKind::kPopup;
+  bool modal = false;
+  Window window = 0;
+  TRect outer;  // as the core last set it, or as the window manager last moved it
+  TSize client;
+  // The frame the window manager put round this window, once it has said so.
+  std::optional<TRect> frame;
+
+  // The back buffer: every paint goes here, Expose copies from here.
+  Pixmap back = 0;
+  XftDraw* draw = nullptr;
+  std::unique_ptr<TX11Pictures> pictures;
+
+  bool shown = false;         // between ShowSurface and HideSurface
+  bool mapped = false;        // the server has it on the screen
+  bool focus_wanted = false;  // give it the focus when it maps
+  bool above = false;
+  // Map and unmap notifications older than our last show or hide tell of the past.
+  unsigned long visibility_serial = 0;
+  // Configure notifications older than our last move tell of the past.
+  unsigned long configure_serial = 0;
+};
+
+class TX11Backend final : public TBackend {
+ public:
+  explicit TX11Backend(Display* display);
+  ~TX11Backend() override;
+  TX11Backend(const TX11Backend&) = delete;
+  TX11Backend& operator=(const TX11Backend&) = delete;
+
+  void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
+  void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
+  void DestroySurface(TSurfaceId id) override;
+  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
+  void ShowSurface(TSurfaceId id, bool activate) override;
+  void HideSurface(TSurfaceId id) override;
+  void RaiseSurface(TSurfaceId id, bool activate) override;
+  bool SetSurfaceAbove(TSurfaceId id, bool above) override;
+  void PaintSurface(TSurfaceId id, const TRect& area,
+                    const std::function<void(TCanvas&)>& paint) override;
+  void GrabInput(TSurfaceId id) override;
+  void ReleaseInput() override;
+  TRect DialogFrame() override;
+  TSize ScreenSize() override;
+  TTextExtent MeasureText(const TFontSpec& font, std::string_view text) override;
+  void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
+  void TrayRemove(uint32_t icon_key) override;
+  int64_t MonotonicMs() override { return SystemMonotonicMs(); }
+  TLocalTime LocalTime() override { return SystemLocalTime(); }
+  void WaitForEvents(int timeout_ms) override;
+
+ private:
+  // x11_backend.cpp: making and dressing windows.
+  TX11Surface* Find(TSurfaceId id);
+  TX11Surface* FindByWindow(Window window);
+  TX11Surface* Application();
+  Window CreateWindowFor(const TX11Surface& surface);
+  void DescribeToWindowManager(const TX11Surface& surface, const TSurfaceParams& params);
+  std::string WindowClass(const TSurfaceParams& params);
+  TSize ClientSize(const TX11Surface& surface, const TRect& outer);
+  void ResizeBackBuffer(TX11Surface& surface);
+  void FreeBackBuffer(TX11Surface& surface);
+
+  // x11_showing.cpp: mapping, focus and stacking.
+  bool Mappable(const TX11Surface& surface) const;
+  void Map(TX11Surface& surface, bool activate);
+  void Activate(TX11Surface& surface);
+  void WriteWindowState(const TX11Surface& surface);
+  void UpdateApplicationMapping();
+
+  // x11_events.cpp: waiting and turning events into calls of the sink.
+  int PollTimeout(int timeout_ms);
+  void DeliverQueued();
+  void CompressMotion(XEvent& event);
+  void Dispatch(const XEvent& event);
+  void DispatchRootEvent(const XEvent& event);
+  void DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event);
+  void OnExpose(TX11Surface& surface, const XExposeEvent& event);
+  void OnButton(TX11Surface& surface, const XButtonEvent& event);
+  void OnKey(TX11Surface& surface, const XKeyEvent& event);
+  void OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event);
+  void OnClientMessage(TX11Surface& surface, const XClientMessageEvent& event);
+  void OnMapChange(TX11Surface& surface, const XEvent& event);
+  void OnProperty(TX11Surface& surface, const XPropertyEvent& event);
+  void ReportMoveByWindowManager(TX11Surface& surface);
+
+  // x11_keep_above.cpp: keep-above where no window manager does it.
+  void NoteStackingChange(Window window, bool override_redirect);
+  void KeepAboveSurfacesOnTop();
+  bool Yields(Window rival, int64_t now_ms);
+  void RaiseAboveSurfaces(const std::vector<Window>& bottom_to_top);
+  std::vector<Window> RootChildren();
+
+  // x11_frame.cpp: the window manager and the frames it draws.
+  bool DetectWindowManager();
+  void OnWindowManagerChanged();
+  TRect FrameOf(const TX11Surface& surface);
+  std::optional<TRect> ReadFrameExtents(Window window);
+  TRect AskFrameExtents();
+  std::optional<TRect> AwaitFrameExtents(Window window, int timeout_ms);
+
+  Display* display_;
+  int screen_;
+  Window root_;
+  Visual* visual_;
+  int depth_;
+  Colormap colormap_;
+  GC gc_;
+  TX11PixelFormat format_;
+  TX11Atoms atoms_;
+  TX11Fonts fonts_;
+  std::unique_ptr<TX11Tray> tray_;
+  TBackendEvents* sink_ = nullptr;
+
+  std::map<TSurfaceId, std::unique_ptr<TX11Surface>> surfaces_;
+  std::unordered_map<Window, TSurfaceId> by_window_;
+  TSurfaceId application_ = 0;
+  std::string application_title_;
+  TSurfaceId grabbing_ = 0;
+  Window focused_ = 0;  // the last of our windows that took the focus
+  Time last_user_time_ = 0;
+
+  bool wm_running_ = false;
+  std::optional<TRect> frame_;  // a dialog frame, once known
+
+  // Top-level windows restacked since the last look, and the ones that fight us for the top.
+  struct TRival {
+    int64_t last_ms = 0;
+    int rounds = 0;
+  };
+  std::unordered_set<Window> restacked_;
+  std::unordered_map<Window, TRival> rivals_;
+};
+
+}  // namespace forms

@@ -1,0 +1,46 @@
+// The canvas of the X11 backend: draws into a surface's back buffer, clipped to the area
+// being painted.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_pictures.h"
+#include "platform/x11/x11_pixel_format.h"
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
+namespace forms {
+
+struct TX11PaintTarget {
+  Display* display;
+  GC gc;
+  Drawable drawable;
+  XftDraw* draw;  // on `drawable`
+  TX11Fonts& fonts;
+  TX11Pictures& pictures;
+  const TX11PixelFormat& format;
+};
+
+class TX11Canvas final : public TCanvas {
+ public:
+  // Clips everything to `area` until the canvas goes.
+  TX11Canvas(const TX11PaintTarget& target, const TRect& area);
+  ~TX11Canvas() override;
+  TX11Canvas(const TX11Canvas&) = delete;
+  TX11Canvas& operator=(const TX11Canvas&) = delete;
+
+  void FillRect(const TRect& r, TRgb colour) override;
+  void DrawPixels(int x, int y, const TPixels& pixels) override;
+  void DrawText(int x, int y, const TFontSpec& font, TRgb colour, std::string_view text,
+                const TRect& clip) override;
+
+ private:
+  void ClipToArea();
+  void ClipTextTo(const TRect& r);
+
+  TX11PaintTarget target_;
+  TRect area_;
+};
+
+}  // namespace forms

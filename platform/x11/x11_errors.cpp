@@ -1,0 +1,62 @@
+#include "platform/x11/x11_errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace forms {
+namespace {
+
+// Xlib calls its handlers with no context of ours, so their state has to be global.
+struct TErrorLog {
+  int traps_open = 0;
+  unsigned long count = 0;
+  unsigned long last_serial = 0;
+};
+TErrorLog g_errors;
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  ++g_errors.count;
+  g_errors.last_serial = error->serial;
+  if (g_errors.traps_open == 0) {
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", program_invocation_short_name, text,
+                 error->request_code, error->minor_code);
+  }
+  return 0;
+}
+
+int OnConnectionLost(Display*) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: lost the connection to the X display\n",
+               program_invocation_short_name);
+  // Not exit(): destructors would talk to the dead connection and land here again.
+  _exit(1);
+}
+
+}  // namespace
+
+void InstallX11ErrorHandlers() {
+  XSetErrorHandler(OnProtocolError);
+  XSetIOErrorHandler(OnConnectionLost);
+}
+
+TX11ErrorTrap::TX11ErrorTrap(Display* display)
+    : display_(display), first_serial_(NextRequest(display)), errors_before_(g_errors.count) {
+  ++g_errors.traps_open;
+}
+
+TX11ErrorTrap::~TX11ErrorTrap() {
+  // Errors of the trapped requests may still be on their way; collect them here.
+  XSync(display_, False);
+  --g_errors.traps_open;
+}
+
+bool TX11ErrorTrap::Failed() {
+  XSync(display_, False);
+  return g_errors.count != errors_before_ && g_errors.last_serial >= first_serial_;
+}
+
+}  // namespace forms

@@ -1,0 +1,257 @@
+// Waiting for the X server and turning what it says into calls of the core's sink.
+//
+// The wait is a poll() on the connection with a relative timeout: nothing else here keeps
+// time, so it works under a faked clock too.
+#include "platform/x11/x11_backend_impl.h"
+
+#include <X11/keysym.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
+
+// Xlib's name for the event type would rewrite the sink's method of the same name.
+constexpr int kFocusInEvent = FocusIn;
+#undef FocusIn
+
+namespace forms {
+namespace {
+
+TKey KeyFor(KeySym sym) {
+  switch (sym) {
+    case XK_Escape:
+      return TKey::kEscape;
+    case XK_Return:
+    case XK_KP_Enter:
+      return TKey::kEnter;
+    case XK_Up:
+    case XK_KP_Up:
+      return TKey::kUp;
+    case XK_Down:
+    case XK_KP_Down:
+      return TKey::kDown;
+    case XK_Left:
+    case XK_KP_Left:
+      return TKey::kLeft;
+    case XK_Right:
+    case XK_KP_Right:
+      return TKey::kRight;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return TKey::kTab;
+    case XK_space:
+    case XK_KP_Space:
+      return TKey::kSpace;
+    default:
+      return TKey::kOther;
+  }
+}
+
+// Buttons 4 to 7 are the wheel, which nothing here uses.
+bool ButtonFor(unsigned int x_button, TMouseButton& button) {
+  switch (x_button) {
+    case Button1:
+      button = TMouseButton::mbLeft;
+      return true;
+    case Button2:
+      button = TMouseButton::mbMiddle;
+      return true;
+    case Button3:
+      button = TMouseButton::mbRight;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TX11Backend::WaitForEvents(int timeout_ms) {
+  XFlush(display_);
+  if (XPending(display_) == 0 && timeout_ms != 0) {
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    // An interrupted poll just returns early; the core's loop comes back.
+    poll(&connection, 1, PollTimeout(timeout_ms));
+  }
+  DeliverQueued();
+  tray_->Tick(MonotonicMs());
+  XFlush(display_);
+}
+
+int TX11Backend::PollTimeout(int timeout_ms) {
+  int tray = tray_->NextTimeoutMs(MonotonicMs());
+  if (tray < 0) return timeout_ms;
+  if (timeout_ms < 0) return tray;
+  return std::min(timeout_ms, tray);
+}
+
+// Only what is there now: handlers that make more traffic must not keep the core from its
+// timers. XPending also reads the connection, and finds a lost one.
+void TX11Backend::DeliverQueued() {
+  for (int left = XPending(display_); left > 0 && XEventsQueued(display_, QueuedAlready) > 0;
+       --left) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == MotionNotify) CompressMotion(event);
+    Dispatch(event);
+  }
+  KeepAboveSurfacesOnTop();
+}
+
+// A run of moves over one window reports only where the pointer ended.
+void TX11Backend::CompressMotion(XEvent& event) {
+  XEvent next;
+  while (XEventsQueued(display_, QueuedAlready) > 0) {
+    XPeekEvent(display_, &next);
+    if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) return;
+    XNextEvent(display_, &event);
+  }
+}
+
+void TX11Backend::Dispatch(const XEvent& event) {
+  if (tray_->HandleEvent(event)) return;
+  if (event.xany.window == root_) {
+    DispatchRootEvent(event);
+  } else if (TX11Surface* surface = FindByWindow(event.xany.window)) {
+    DispatchSurfaceEvent(*surface, event);
+  }
+}
+
+void TX11Backend::DispatchRootEvent(const XEvent& event) {
+  switch (event.type) {
+    case PropertyNotify:
+      if (event.xproperty.atom == atoms_.net_supporting_wm_check) OnWindowManagerChanged();
+      break;
+    case MapNotify:
+      NoteStackingChange(event.xmap.window, event.xmap.override_redirect);
+      break;
+    case ConfigureNotify:
+      NoteStackingChange(event.xconfigure.window, event.xconfigure.override_redirect);
+      break;
+    case CirculateNotify:
+      NoteStackingChange(event.xcirculate.window, false);
+      break;
+    case UnmapNotify:
+      rivals_.erase(event.xunmap.window);
+      break;
+    case DestroyNotify:
+      rivals_.erase(event.xdestroywindow.window);
+      restacked_.erase(event.xdestroywindow.window);
+      break;
+    default:
+      break;
+  }
+}
+
+// Every sink call comes last: the core may destroy the surface in it.
+void TX11Backend::DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      OnExpose(surface, event.xexpose);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      OnButton(surface, event.xbutton);
+      break;
+    case MotionNotify:
+      if (sink_) {
+        sink_->MouseInput(surface.id, TMouseAction::kMove, TMouseButton::mbLeft,
+                          {event.xmotion.x_root, event.xmotion.y_root});
+      }
+      break;
+    case KeyPress:
+      OnKey(surface, event.xkey);
+      break;
+    case kFocusInEvent:
+      OnFocusIn(surface, event.xfocus);
+      break;
+    case ClientMessage:
+      OnClientMessage(surface, event.xclient);
+      break;
+    case MapNotify:
+    case UnmapNotify:
+      OnMapChange(surface, event);
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.serial >= surface.configure_serial) ReportMoveByWindowManager(surface);
+      break;
+    case PropertyNotify:
+      OnProperty(surface, event.xproperty);
+      break;
+    default:
+      break;
+  }
+}
+
+void TX11Backend::OnExpose(TX11Surface& surface, const XExposeEvent& event) {
+  if (surface.back == None) return;
+  XCopyArea(display_, surface.back, surface.window, gc_, event.x, event.y, event.width,
+            event.height, event.x, event.y);
+}
+
+void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
+  TMouseButton button;
+  if (!ButtonFor(event.button, button)) return;
+  last_user_time_ = event.time;
+  if (!sink_) return;
+  TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;
+  sink_->MouseInput(surface.id, action, button, {event.x_root, event.y_root});
+}
+
+void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
+  last_user_time_ = event.time;
+  KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
+  if (sink_) sink_->KeyInput(surface.id, KeyFor(sym));
+}
+
+// Focus that merely follows the pointer, or moves inside our window, is not the window
+// system giving the window the focus.
+void TX11Backend::OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event) {
+  if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return;
+  if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
+  focused_ = surface.window;
+  if (sink_) sink_->FocusIn(surface.id);
+}
+
+void TX11Backend::OnClientMessage(TX11Surface& surface, const XClientMessageEvent& event) {
+  if (event.message_type != atoms_.wm_protocols || event.format != 32) return;
+  if (Atom(event.data.l[0]) == atoms_.wm_delete_window && sink_) sink_->CloseRequest(surface.id);
+}
+
+void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
+  if (event.xany.serial < surface.visibility_serial) return;
+  if (event.type == UnmapNotify) {
+    surface.mapped = false;
+    return;
+  }
+  if (!surface.shown) return;
+  surface.mapped = true;
+  if (surface.focus_wanted) Activate(surface);
+  // The window manager may have put a dialog elsewhere than asked (kept it on the screen).
+  ReportMoveByWindowManager(surface);
+}
+
+void TX11Backend::OnProperty(TX11Surface& surface, const XPropertyEvent& event) {
+  if (event.atom != atoms_.net_frame_extents || surface.kind != TSurfaceKind::kDialog) return;
+  if (std::optional<TRect> frame = ReadFrameExtents(surface.window)) {
+    surface.frame = frame;
+    frame_ = frame;
+  }
+}
+
+// Only dialogs: the core is the authority on where a popup is (it drags the clock window),
+// and a late notification of an old position would fight it.
+void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
+  if (surface.kind != TSurfaceKind::kDialog || !surface.mapped) return;
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, surface.window, root_, 0, 0, &x, &y, &child);
+  TRect frame = FrameOf(surface);
+  TPoint outer{x - frame.left, y - frame.top};
+  if (outer == TPoint{surface.outer.left, surface.outer.top}) return;
+  surface.outer = surface.outer.Offset(outer.x - surface.outer.left, outer.y - surface.outer.top);
+  if (sink_) sink_->Moved(surface.id, outer);
+}
+
+}  // namespace forms

@@ -1,0 +1,85 @@
+// The window manager: whether one runs, and the frame it draws round a dialog.
+#include "platform/x11/x11_backend_impl.h"
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_properties.h"
+#include "platform/x11/x11_window_hints.h"
+
+#include <poll.h>
+
+namespace forms {
+namespace {
+
+// How long a window manager may take to say what frame it would draw.
+constexpr int kFrameAnswerMs = 500;
+
+}  // namespace
+
+// An EWMH window manager names a window of its own on the root, which names itself again;
+// a stale property of a window manager that died names a window that is gone.
+bool TX11Backend::DetectWindowManager() {
+  Window check = GetWindowProperty(display_, root_, atoms_.net_supporting_wm_check);
+  if (!check) return false;
+  TX11ErrorTrap trap(display_);
+  Window self = GetWindowProperty(display_, check, atoms_.net_supporting_wm_check);
+  return !trap.Failed() && self == check;
+}
+
+void TX11Backend::OnWindowManagerChanged() {
+  bool running = DetectWindowManager();
+  if (running == wm_running_) return;
+  wm_running_ = running;
+  frame_.reset();
+  for (auto& [id, surface] : surfaces_) surface->frame.reset();
+  UpdateApplicationMapping();
+}
+
+TRect TX11Backend::DialogFrame() {
+  if (!wm_running_) return {};
+  if (!frame_) frame_ = AskFrameExtents();
+  return *frame_;
+}
+
+TRect TX11Backend::FrameOf(const TX11Surface& surface) {
+  if (!wm_running_) return {};
+  return surface.frame ? *surface.frame : DialogFrame();
+}
+
+// _NET_FRAME_EXTENTS is left, right, top, bottom; a TRect of widths is left, top, right,
+// bottom.
+std::optional<TRect> TX11Backend::ReadFrameExtents(Window window) {
+  std::vector<long> extents = GetCardinalsProperty(display_, window, atoms_.net_frame_extents);
+  if (extents.size() != 4) return std::nullopt;
+  return TRect{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
+}
+
+// Asks about a stand-in dialog that never maps. A window manager that does not answer
+// leaves it at no frame, until a real dialog's frame tells better.
+TRect TX11Backend::AskFrameExtents() {
+  XSetWindowAttributes attrs{};
+  attrs.event_mask = PropertyChangeMask;
+  Window probe = XCreateWindow(display_, root_, 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWEventMask, &attrs);
+  SetMotifHints(display_, atoms_, probe, true);
+  SetAtomsProperty(display_, probe, atoms_.net_wm_window_type, {atoms_.net_wm_window_type_dialog});
+  SendToRoot(display_, root_, probe, atoms_.net_request_frame_extents, {0, 0, 0, 0, 0});
+  std::optional<TRect> frame = AwaitFrameExtents(probe, kFrameAnswerMs);
+  XDestroyWindow(display_, probe);
+  return frame.value_or(TRect{});
+}
+
+// Leaves every other event queued for the loop.
+std::optional<TRect> TX11Backend::AwaitFrameExtents(Window window, int timeout_ms) {
+  const int64_t deadline = MonotonicMs() + timeout_ms;
+  for (;;) {
+    XEvent event;
+    while (XCheckTypedWindowEvent(display_, window, PropertyNotify, &event)) {
+      if (event.xproperty.atom == atoms_.net_frame_extents) return ReadFrameExtents(window);
+    }
+    int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return std::nullopt;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, int(left));
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,65 @@
+#include "platform/x11/x11_pictures.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace forms {
+
+TX11Pictures::TX11Pictures(Display* display, Visual* visual, int depth, GC gc)
+    : display_(display), visual_(visual), depth_(depth), gc_(gc), format_(visual) {}
+
+TX11Pictures::~TX11Pictures() {
+  for (auto& [pixels, picture] : cache_) {
+    XFreePixmap(display_, picture.pixmap);
+    if (picture.mask != None) XFreePixmap(display_, picture.mask);
+  }
+}
+
+const TX11Picture& TX11Pictures::Get(const TPixels& pixels) {
+  auto found = cache_.find(&pixels);
+  if (found != cache_.end()) return found->second;
+  TX11Picture picture;
+  picture.pixmap = UploadColours(pixels);
+  picture.mask = UploadMask(pixels);
+  return cache_.emplace(&pixels, picture).first->second;
+}
+
+Pixmap TX11Pictures::UploadColours(const TPixels& pixels) {
+  // XDestroyImage frees the data with free(), so it must come from malloc().
+  char* data = static_cast<char*>(std::malloc(size_t(pixels.width) * pixels.height * 4));
+  XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, pixels.width,
+                               pixels.height, 32, 0);
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      XPutPixel(image, x, y, format_.Pixel(pixels.RgbAt(x, y)));
+    }
+  }
+  Pixmap pixmap = XCreatePixmap(display_, DefaultRootWindow(display_), pixels.width,
+                                pixels.height, depth_);
+  XPutImage(display_, pixmap, gc_, image, 0, 0, 0, 0, pixels.width, pixels.height);
+  XDestroyImage(image);
+  return pixmap;
+}
+
+Pixmap TX11Pictures::UploadMask(const TPixels& pixels) {
+  // Bitmap data: rows of whole bytes, the leftmost pixel in the lowest bit.
+  const int stride = (pixels.width + 7) / 8;
+  std::vector<char> bits(size_t(stride) * pixels.height, 0);
+  bool any_clear = false;
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      if (pixels.OpaqueAt(x, y)) {
+        bits[size_t(y) * stride + x / 8] |= char(1 << (x % 8));
+      } else {
+        any_clear = true;
+      }
+    }
+  }
+  if (!any_clear) return None;
+  return XCreateBitmapFromData(display_, DefaultRootWindow(display_), bits.data(), pixels.width,
+                               pixels.height);
+}
+
+}  // namespace forms

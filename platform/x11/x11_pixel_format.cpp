@@ -1,0 +1,38 @@
+#include "platform/x11/x11_pixel_format.h"
+
+namespace forms {
+
+TX11PixelFormat::TX11PixelFormat(const Visual* visual)
+    : red_(FromMask(visual->red_mask)),
+      green_(FromMask(visual->green_mask)),
+      blue_(FromMask(visual->blue_mask)) {}
+
+unsigned long TX11PixelFormat::Pixel(TRgb colour) const {
+  return Place(colour.r, red_) | Place(colour.g, green_) | Place(colour.b, blue_);
+}
+
+TX11PixelFormat::TChannel TX11PixelFormat::FromMask(unsigned long mask) {
+  TChannel channel;
+  if (mask == 0) return channel;
+  while (!(mask & 1)) {
+    mask >>= 1;
+    ++channel.shift;
+  }
+  while (mask & 1) {
+    mask >>= 1;
+    ++channel.bits;
+  }
+  return channel;
+}
+
+unsigned long TX11PixelFormat::Place(uint8_t value, TChannel channel) {
+  unsigned long v = value;
+  if (channel.bits < 8) {
+    v >>= 8 - channel.bits;
+  } else {
+    v <<= channel.bits - 8;
+  }
+  return v << channel.shift;
+}
+
+}  // namespace forms

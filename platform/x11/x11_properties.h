@@ -1,0 +1,27 @@
+// Reading and writing window properties, and the client messages of the EWMH.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+void SetAtomsProperty(Display* display, Window window, Atom property, const std::vector<Atom>& atoms);
+// 32-bit properties travel as longs in Xlib, whatever the size of a long.
+void SetCardinalsProperty(Display* display, Window window, Atom property,
+                          const std::vector<long>& values);
+void SetUtf8Property(Display* display, Window window, Atom property, Atom utf8,
+                     const std::string& text);
+// The CARDINAL values of a property; empty when it is missing or of another kind.
+std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom property);
+// The window named by a WINDOW property, or 0.
+Window GetWindowProperty(Display* display, Window window, Atom property);
+
+// A client message about `window` to the root window, where the window manager listens.
+void SendToRoot(Display* display, Window root, Window window, Atom type,
+                const std::array<long, 5>& data);
+
+}  // namespace forms

@@ -1,0 +1,135 @@
+// Showing, hiding, focusing and stacking surfaces. Mapping is asynchronous, and a window
+// can only take the focus once it is on the screen, so a wanted focus waits for MapNotify.
+#include "platform/x11/x11_backend_impl.h"
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_properties.h"
+
+#include <X11/Xutil.h>
+
+namespace forms {
+namespace {
+
+// _NET_WM_STATE client messages.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+// The source indication of requests from an ordinary program.
+constexpr long kSourceApplication = 1;
+
+}  // namespace
+
+bool TX11Backend::Mappable(const TX11Surface& surface) const {
+  return surface.kind != TSurfaceKind::kApplication || wm_running_;
+}
+
+void TX11Backend::ShowSurface(TSurfaceId id, bool activate) {
+  TX11Surface* surface = Find(id);
+  if (!surface) return;
+  const bool was_shown = surface->shown;
+  surface->shown = true;
+  if (surface->mapped) {
+    if (activate) Activate(*surface);
+    return;
+  }
+  if (activate && surface->kind != TSurfaceKind::kMenu) surface->focus_wanted = true;
+  if (!was_shown && Mappable(*surface)) Map(*surface, activate);
+}
+
+void TX11Backend::Map(TX11Surface& surface, bool activate) {
+  if (surface.kind != TSurfaceKind::kMenu) {
+    // The window manager drops the state of a withdrawn window; it reads it again at the map.
+    WriteWindowState(surface);
+    // User time 0 asks the window manager not to focus the window as it maps it.
+    if (activate) {
+      XDeleteProperty(display_, surface.window, atoms_.net_wm_user_time);
+    } else {
+      SetCardinalsProperty(display_, surface.window, atoms_.net_wm_user_time, {0});
+    }
+  }
+  surface.visibility_serial = NextRequest(display_);
+  XMapRaised(display_, surface.window);
+}
+
+void TX11Backend::HideSurface(TSurfaceId id) {
+  TX11Surface* surface = Find(id);
+  if (!surface) return;
+  surface->shown = false;
+  surface->mapped = false;
+  surface->focus_wanted = false;
+  surface->visibility_serial = NextRequest(display_);
+  if (surface->kind == TSurfaceKind::kMenu) {
+    XUnmapWindow(display_, surface->window);
+  } else {
+    // Withdraw, not just unmap: a window manager would otherwise take it for iconified.
+    XWithdrawWindow(display_, surface->window, screen_);
+  }
+}
+
+void TX11Backend::RaiseSurface(TSurfaceId id, bool activate) {
+  TX11Surface* surface = Find(id);
+  if (!surface || !Mappable(*surface)) return;
+  XRaiseWindow(display_, surface->window);
+  if (!activate) return;
+  if (surface->mapped) {
+    Activate(*surface);
+  } else if (surface->shown) {
+    surface->focus_wanted = true;
+  }
+}
+
+void TX11Backend::Activate(TX11Surface& surface) {
+  surface.focus_wanted = false;
+  if (wm_running_) {
+    SendToRoot(display_, root_, surface.window, atoms_.net_active_window,
+               {kSourceApplication, long(last_user_time_), long(focused_), 0, 0});
+    return;
+  }
+  // The window may have gone from the screen since; that failure means nothing.
+  TX11ErrorTrap trap(display_);
+  XSetInputFocus(display_, surface.window, RevertToPointerRoot, CurrentTime);
+}
+
+bool TX11Backend::SetSurfaceAbove(TSurfaceId id, bool above) {
+  TX11Surface* surface = Find(id);
+  if (!surface) return false;
+  surface->above = above;
+  if (surface->kind == TSurfaceKind::kMenu) return true;  // above everything anyway
+  TX11ErrorTrap trap(display_);
+  // While a window manager has the window on the screen the property is the window
+  // manager's, and a request asks it to change; otherwise the property itself is the word.
+  if (!surface->mapped || !wm_running_) WriteWindowState(*surface);
+  if (surface->shown && wm_running_) {
+    SendToRoot(display_, root_, surface->window, atoms_.net_wm_state,
+               {above ? kStateAdd : kStateRemove, long(atoms_.net_wm_state_above), 0,
+                kSourceApplication, 0});
+  }
+  if (!wm_running_ && above && surface->mapped) RaiseAboveSurfaces(RootChildren());
+  return !trap.Failed();
+}
+
+void TX11Backend::WriteWindowState(const TX11Surface& surface) {
+  std::vector<Atom> state;
+  if (surface.kind == TSurfaceKind::kPopup || surface.kind == TSurfaceKind::kDialog) {
+    // The application window carries the program's one taskbar entry.
+    state.push_back(atoms_.net_wm_state_skip_taskbar);
+    state.push_back(atoms_.net_wm_state_skip_pager);
+  }
+  if (surface.modal) state.push_back(atoms_.net_wm_state_modal);
+  if (surface.above) state.push_back(atoms_.net_wm_state_above);
+  SetAtomsProperty(display_, surface.window, atoms_.net_wm_state, state);
+}
+
+// The application window is on the screen exactly while a window manager runs (and so,
+// maybe, a taskbar) and the core shows it.
+void TX11Backend::UpdateApplicationMapping() {
+  TX11Surface* surface = Application();
+  if (!surface || !surface->shown) return;
+  if (wm_running_ && !surface->mapped) {
+    Map(*surface, false);
+  } else if (!wm_running_ && surface->mapped) {
+    surface->mapped = false;
+    surface->visibility_serial = NextRequest(display_);
+    XUnmapWindow(display_, surface->window);
+  }
+}
+
+}  // namespace forms

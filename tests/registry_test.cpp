@@ -1,0 +1,582 @@
+// The registry calls and TRegistry against a hive file in a folder of each test's own.
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/hive_file.h"
+#include "platform/tregistry.h"
+
+namespace forms {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// As another program would: a new file renamed over the old one.
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path + ".new", std::ios::binary) << bytes;
+  fs::rename(path + ".new", path);
+}
+
+class RegistryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/registry-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    hive_ = dir_ + "/registry.reg";
+    RegistryUseHive(hive_);
+    RegistrySetNoticeHandler([this](const std::string& s) { notices_.push_back(s); });
+  }
+  void TearDown() override {
+    RegistrySetWriteFault(nullptr);
+    RegistrySetNoticeHandler(nullptr);
+    fs::remove_all(dir_);
+  }
+
+  static HKEY Create(const char* path) {
+    HKEY key = 0;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+  }
+  static LONG Open(const char* path, HKEY* key, REGSAM access = KEY_ALL_ACCESS) {
+    return RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access, key);
+  }
+  static LONG Set(HKEY key, const char* name, DWORD type, const Bytes& data) {
+    return RegSetValueExA(key, name, 0, type, data.data(), DWORD(data.size()));
+  }
+  static LONG SetDword(HKEY key, const char* name, uint32_t value) {
+    return Set(key, name, REG_DWORD,
+               {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
+  }
+  static std::optional<HiveValue> Query(HKEY key, const char* name) {
+    HiveValue value{name, REG_NONE, Bytes(64)};
+    DWORD size = DWORD(value.data.size());
+    if (RegQueryValueExA(key, name, nullptr, &value.type, value.data.data(), &size) != 0) {
+      return std::nullopt;
+    }
+    value.data.resize(size);
+    return value;
+  }
+  Hive FileHive() const {
+    std::string error;
+    std::optional<Hive> hive = ParseHive(ReadFile(hive_), &error);
+    EXPECT_TRUE(hive) << error;
+    return hive.value_or(Hive());
+  }
+  std::optional<HiveKey> FileKey(const HivePath& path) const {
+    const Hive hive = FileHive();
+    const HiveKey* key = hive.Find(path);
+    return key ? std::optional<HiveKey>(*key) : std::nullopt;
+  }
+  std::vector<std::string> SetAsideFiles() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().starts_with("registry.reg.damaged-")) {
+        found.push_back(entry.path().string());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  std::string dir_;
+  std::string hive_;
+  std::vector<std::string> notices_;
+};
+
+const char kProduct[] = "Software\\Brevantis\\Quorvel";
+const HivePath kProductPath = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
+
+TEST_F(RegistryTest, KeysAndValuesMatchWithoutCaseAndKeepTheirCase) {
+  DWORD disposition = 0;
+  HKEY key = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProduct, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
+  HKEY again = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\brevantis\\QUORVEL", 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &again, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
+  EXPECT_NE(again, key);
+
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(again, "TOP", 2), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "top")->data, (Bytes{2, 0, 0, 0}));
+
+  HKEY software = 0;
+  ASSERT_EQ(Open("software", &software), ERROR_SUCCESS);
+  HKEY below = 0;
+  EXPECT_EQ(RegOpenKeyExA(software, "Brevantis\\quorvel", 0, KEY_READ, &below), ERROR_SUCCESS);
+  EXPECT_EQ(Open("Software\\Missing", &below), ERROR_FILE_NOT_FOUND);
+
+  const std::optional<HiveKey> stored = FileKey(kProductPath);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->name, "Quorvel");
+  ASSERT_EQ(stored->values.size(), 1u);
+  EXPECT_EQ(stored->values[0].name, "Top");
+  EXPECT_NE(ReadFile(hive_).find("\n[HKEY_CURRENT_USER\\Software]\n"), std::string::npos);
+}
+
+TEST_F(RegistryTest, QueryReportsTypeAndSizeAndRefusesShortBuffers) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(Set(key, "Year", REG_SZ, {'2', '0', '0', '1', 0}), ERROR_SUCCESS);
+
+  DWORD type = 0, size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "Year", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 5u);
+
+  unsigned char buffer[8] = {};
+  size = 4;
+  EXPECT_EQ(RegQueryValueExA(key, "Year", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 5u);
+  size = sizeof buffer;
+  EXPECT_EQ(RegQueryValueExA(key, "Year", nullptr, &type, buffer, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 5u);
+  EXPECT_STREQ(reinterpret_cast<char*>(buffer), "2001");
+
+  EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, buffer, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExA(key, "Year", nullptr, &type, buffer, nullptr),
+            ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryTest, HandlesNameOpenKeysWithTheirAccess) {
+  HKEY key = Create(kProduct);
+  HKEY reader = 0;
+  ASSERT_EQ(Open(kProduct, &reader, KEY_READ), ERROR_SUCCESS);
+  EXPECT_EQ(SetDword(reader, "Top", 1), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(Query(key, "Top"));
+
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(SetDword(key, "Top", 1), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Open(kProduct, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Open("Software\\\\Brevantis", &key), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
+  const std::vector<HiveValue> values = {
+      {"none", REG_NONE, {}},
+      {"sz", REG_SZ, {'a', '"', '\\', 0}},
+      {"sz-no-nul", REG_SZ, {'a'}},
+      {"expand", REG_EXPAND_SZ, {'%', 'H', '%', 0}},
+      {"binary", REG_BINARY, {0, 1, 0xfe, 0xff}},
+      {"dword", REG_DWORD, {0xfb, 0xff, 0xff, 0xff}},
+      {"dword-short", REG_DWORD, {7}},
+      {"multi", REG_MULTI_SZ, {'a', 0, 'b', 0, 0}},
+      {"qword", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"", REG_SZ, {'d', 0}},
+  };
+  HKEY key = Create(kProduct);
+  for (const HiveValue& v : values)
+    ASSERT_EQ(Set(key, v.name.c_str(), v.type, v.data), 0) << v.name;
+
+  RegistryUseHive(hive_);  // forget what memory holds; read the file afresh
+  ASSERT_EQ(Open(kProduct, &key), ERROR_SUCCESS);
+  for (const HiveValue& v : values) {
+    std::optional<HiveValue> back = Query(key, v.name.c_str());
+    ASSERT_TRUE(back) << v.name;
+    EXPECT_EQ(back->type, v.type) << v.name;
+    EXPECT_EQ(back->data, v.data) << v.name;
+  }
+}
+
+TEST_F(RegistryTest, ASaveKeepsWhatOtherProgramsStored) {
+  const std::string theirs =
+      "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "\"Path\"=hex(2):25,00,50,00,00,00\r\n"
+      "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+      "\"Name\"=\"x \\\"y\\\"\"\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\Empty]\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Brevantis\\Tool]\r\n"
+      "@=dword:00000001\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Elsewhere]\r\n"
+      "\"v\"=hex:01\r\n";
+  ReplaceFile(hive_, theirs);
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 100), ERROR_SUCCESS);
+
+  Hive expected = *ParseHive(theirs);
+  expected.Create({"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"})
+      .SetValue({"Top", REG_DWORD, {100, 0, 0, 0}});
+  EXPECT_EQ(FileHive(), expected);
+}
+
+TEST_F(RegistryTest, FollowsTheFileWhenItChangesOnDisk) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+
+  // Another copy of the program saved meanwhile.
+  ReplaceFile(hive_,
+              "Windows Registry Editor Version 5.00\n"
+              "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
+              "\"Top\"=dword:00000002\n\"Left\"=dword:00000003\n");
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{2, 0, 0, 0}));
+
+  ASSERT_EQ(SetDword(key, "Hidden", 1), ERROR_SUCCESS);
+  const std::optional<HiveKey> stored = FileKey(kProductPath);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->values.size(), 3u);  // Top and Left survive the write of Hidden
+
+  fs::remove(hive_);
+  EXPECT_FALSE(Query(key, "Top"));
+  HKEY reopened = 0;
+  EXPECT_EQ(Open(kProduct, &reopened), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, WritesNothingWhenNothingChanges) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 5), ERROR_SUCCESS);
+  struct stat before;
+  ASSERT_EQ(stat(hive_.c_str(), &before), 0);
+
+  ASSERT_EQ(SetDword(key, "Top", 5), ERROR_SUCCESS);
+  Create(kProduct);
+  struct stat after;
+  ASSERT_EQ(stat(hive_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // every write puts a new file in place
+}
+
+TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheRegistryStartsEmpty) {
+  const std::string junk = "this is not a registry file\n";
+  ReplaceFile(hive_, junk);
+
+  HKEY key = 0;
+  EXPECT_EQ(Open("Software", &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(notices_.size(), 1u);
+  const std::vector<std::string> aside = SetAsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(notices_[0].find(hive_ + " "), std::string::npos) << notices_[0];
+  EXPECT_NE(notices_[0].find(aside[0]), std::string::npos) << notices_[0];
+  EXPECT_EQ(ReadFile(aside[0]), junk);
+
+  EXPECT_EQ(Open("Software", &key), ERROR_FILE_NOT_FOUND);
+  key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 7), ERROR_SUCCESS);
+  EXPECT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{7, 0, 0, 0}));
+  EXPECT_TRUE(ParseHive(ReadFile(hive_)));
+
+  // A second damaged file in the same second does not take the first one's place.
+  ReplaceFile(hive_, "REGEDIT4\n\"x\"=1\n");
+  EXPECT_FALSE(Query(key, "Top"));
+  EXPECT_EQ(notices_.size(), 2u);
+  ASSERT_EQ(SetAsideFiles().size(), 2u);
+  EXPECT_EQ(ReadFile(aside[0]), junk);
+}
+
+TEST_F(RegistryTest, DamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+  const std::string junk = "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:zz\n";
+  ReplaceFile(hive_, junk);
+  RegistrySetWriteFault([](std::string_view stage) { return stage == "set-aside"; });
+
+  HKEY key = 0;
+  EXPECT_EQ(Open("A", &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_NE(SetDword(HKEY_CURRENT_USER, "x", 1), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(hive_), junk);
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find(hive_ + " "), std::string::npos) << notices_[0];
+  EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(RegistryTest, RefusedWriteLeavesMemoryAndFileAsTheyWere) {
+  for (const char* stage : {"write-temp", "rename"}) {
+    HKEY key = Create(kProduct);
+    ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+    const std::string before = ReadFile(hive_);
+
+    RegistrySetWriteFault([&](std::string_view s) { return s == stage; });
+    EXPECT_NE(SetDword(key, "Top", 2), ERROR_SUCCESS) << stage;
+    HKEY created = 0;
+    EXPECT_NE(RegCreateKeyExA(key, "Sub", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &created, nullptr),
+              ERROR_SUCCESS)
+        << stage;
+    RegistrySetWriteFault(nullptr);
+
+    EXPECT_EQ(ReadFile(hive_), before) << stage;
+    EXPECT_EQ(Query(key, "Top")->data, (Bytes{1, 0, 0, 0})) << stage;
+    EXPECT_EQ(RegOpenKeyExA(key, "Sub", 0, KEY_READ, &created), ERROR_FILE_NOT_FOUND) << stage;
+    EXPECT_FALSE(fs::exists(hive_ + ".tmp")) << stage;
+    EXPECT_EQ(SetDword(key, "Top", 2), ERROR_SUCCESS) << stage;
+    fs::remove(hive_);
+  }
+}
+
+TEST_F(RegistryTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  const std::string before = ReadFile(hive_);
+
+  constexpr int kCrashed = 42;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RegistrySetWriteFault([](std::string_view stage) {
+      if (stage == "rename") _exit(kCrashed);
+      return false;
+    });
+    SetDword(key, "Left", 2);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), kCrashed);
+
+  EXPECT_EQ(ReadFile(hive_), before);
+  EXPECT_TRUE(fs::exists(hive_ + ".tmp"));  // the crash came after the temporary file
+  ASSERT_EQ(SetDword(key, "Hidden", 0), ERROR_SUCCESS);
+  const std::optional<HiveKey> stored = FileKey(kProductPath);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->FindValue("Top"));
+  EXPECT_TRUE(stored->FindValue("Hidden"));
+  EXPECT_FALSE(stored->FindValue("Left"));
+}
+
+TEST_F(RegistryTest, TwoWritersNeitherTearTheFileNorLoseAnUpdate) {
+  constexpr int kWrites = 100;
+  const char* writers[] = {"a", "b"};
+  std::vector<pid_t> children;
+  for (const char* who : writers) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RegistryUseHive(hive_);
+      bool ok = true;
+      for (int i = 0; i < kWrites && ok; ++i) {
+        HKEY key = 0;
+        ok =
+            RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Race", 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0 &&
+            SetDword(key, (std::string(who) + std::to_string(i)).c_str(), uint32_t(i)) == 0 &&
+            RegCloseKey(key) == 0;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  // Meanwhile every read of the file finds a whole one.
+  std::map<pid_t, int> ended;
+  while (ended.size() < children.size()) {
+    EXPECT_TRUE(ParseHive(ReadFile(hive_)));
+    for (pid_t child : children) {
+      int status = 0;
+      if (!ended.contains(child) && waitpid(child, &status, WNOHANG) == child)
+        ended[child] = status;
+    }
+  }
+  for (const auto& [child, status] : ended) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's call failed";
+  }
+
+  const std::optional<HiveKey> race = FileKey({"HKEY_CURRENT_USER", "Software", "Race"});
+  ASSERT_TRUE(race);
+  EXPECT_EQ(race->values.size(), size_t(2 * kWrites));
+  for (const char* who : writers) {
+    for (int i = 0; i < kWrites; ++i) {
+      const HiveValue* v = race->FindValue(std::string(who) + std::to_string(i));
+      ASSERT_TRUE(v) << who << i;
+      EXPECT_EQ(v->data, (Bytes{uint8_t(i), 0, 0, 0}));
+    }
+  }
+}
+
+TEST_F(RegistryTest, OnlyTheOwnerMayReadTheFileOrItsFolder) {
+  for (mode_t mask : {0000, 0022, 0377}) {
+    const std::string folder = dir_ + "/config" + std::to_string(mask);
+    RegistryUseHive(folder + "/quorvel/registry.reg");
+    const mode_t old_mask = umask(mask);
+    HKEY key = Create("Software");
+    const LONG written = SetDword(key, "x", 1);
+    umask(old_mask);
+    ASSERT_EQ(written, ERROR_SUCCESS) << mask;
+
+    struct stat st;
+    ASSERT_EQ(stat((folder + "/quorvel").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << mask;
+    ASSERT_EQ(stat((folder + "/quorvel/registry.reg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << mask;
+  }
+}
+
+// Sets an environment variable for the length of a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(RegistryPath, DefaultFollowsXdgConfigHomeThenHome) {
+  ScopedEnv home("HOME", "/home/u");
+  const struct {
+    const char* xdg;
+    const char* path;
+  } cases[] = {
+      {"/cfg", "/cfg/quorvel/registry.reg"},
+      {"", "/home/u/.config/quorvel/registry.reg"},
+      {"relative", "/home/u/.config/quorvel/registry.reg"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+    EXPECT_EQ(DefaultHivePath(), c.path) << c.xdg;
+  }
+}
+
+// ---- TRegistry ----
+
+class TRegistryTest : public RegistryTest {
+ protected:
+  std::string ReadError(const char* name) {
+    TRegistry reg;
+    EXPECT_TRUE(reg.OpenKey(kProduct, false));
+    try {
+      reg.ReadInteger(name);
+    } catch (const ERegistryException& e) {
+      return e.Message();
+    }
+    return "no error";
+  }
+};
+
+TEST_F(TRegistryTest, ReadIntegerNamesWhatWentWrong) {
+  const struct {
+    const char* label;
+    DWORD type;
+    Bytes data;
+    const char* message;
+  } cases[] = {
+      {"two-digit string, 3 bytes", REG_SZ, {'4', '2', 0}, "Invalid data type for 'Top'"},
+      {"four-digit string, 5 bytes",
+       REG_SZ,
+       {'2', '0', '0', '1', 0},
+       "Failed to get data for 'Top'"},
+      {"binary of 4 bytes", REG_BINARY, {1, 2, 3, 4}, "Invalid data type for 'Top'"},
+      {"qword", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, "Failed to get data for 'Top'"},
+  };
+  HKEY key = Create(kProduct);
+  EXPECT_EQ(ReadError("Top"), "Failed to get data for 'Top'");  // missing
+  for (const auto& c : cases) {
+    ASSERT_EQ(Set(key, "Top", c.type, c.data), ERROR_SUCCESS) << c.label;
+    EXPECT_EQ(ReadError("Top"), c.message) << c.label;
+  }
+}
+
+TEST_F(TRegistryTest, IntegersAndFlagsAreFourByteDwords) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kProduct, true));
+    reg.WriteInteger("Top", -5);
+    reg.WriteBool("OnTop", true);
+    reg.WriteBool("Hidden", false);
+    EXPECT_EQ(reg.ReadInteger("Top"), -5);
+  }
+  HKEY key = 0;
+  ASSERT_EQ(Open(kProduct, &key), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{0xfb, 0xff, 0xff, 0xff}));
+  EXPECT_EQ(Query(key, "Top")->type, REG_DWORD);
+  EXPECT_EQ(Query(key, "OnTop")->data, (Bytes{1, 0, 0, 0}));
+  EXPECT_EQ(Query(key, "Hidden")->data, (Bytes{0, 0, 0, 0}));
+
+  ASSERT_EQ(SetDword(key, "Hidden", 5), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, "OnTop", 0), ERROR_SUCCESS);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kProduct, false));
+  EXPECT_TRUE(reg.ReadBool("Hidden"));  // any value but 0 is set
+  EXPECT_FALSE(reg.ReadBool("OnTop"));
+}
+
+TEST_F(TRegistryTest, OpenKeyGoesDownFromTheCurrentKeyAndKeepsItOnFailure) {
+  TRegistry reg;
+  EXPECT_EQ(reg.RootKey, HKEY_CURRENT_USER);
+  EXPECT_EQ(reg.CurrentKey(), 0u);
+  EXPECT_FALSE(reg.OpenKey("Software", false));
+  EXPECT_EQ(reg.CurrentKey(), 0u);
+
+  ASSERT_TRUE(reg.OpenKey("Software", true));
+  const HKEY software = reg.CurrentKey();
+  EXPECT_NE(software, 0u);
+  EXPECT_FALSE(reg.OpenKey("Brevantis", false));
+  EXPECT_FALSE(reg.OpenKey("Bad\\\\Name", true));
+  RegistrySetWriteFault([](std::string_view) { return true; });
+  EXPECT_FALSE(reg.OpenKey("Brevantis", true));
+  RegistrySetWriteFault(nullptr);
+  EXPECT_EQ(reg.CurrentKey(), software);
+
+  ASSERT_TRUE(reg.OpenKey("Brevantis", true));
+  EXPECT_EQ(RegCloseKey(software), ERROR_INVALID_HANDLE);  // closed by the open
+  ASSERT_TRUE(reg.OpenKey("Quorvel", true));
+  const HKEY product = reg.CurrentKey();
+  reg.WriteInteger("Top", 3);
+  EXPECT_TRUE(FileKey(kProductPath));
+
+  reg.CloseKey();
+  EXPECT_EQ(reg.CurrentKey(), 0u);
+  EXPECT_EQ(RegCloseKey(product), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(TRegistryTest, RefusedWriteRaises) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kProduct, true));
+  RegistrySetWriteFault([](std::string_view) { return true; });
+  try {
+    reg.WriteInteger("Top", 1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(dynamic_cast<const ERegistryException*>(&e));
+    EXPECT_EQ(e.Message(), "Failed to set data for 'Top'");
+  }
+  RegistrySetWriteFault(nullptr);
+
+  TRegistry unopened;  // no current key: nothing may land in the root
+  EXPECT_THROW(unopened.WriteBool("Hidden", true), ERegistryException);
+  EXPECT_FALSE(FileKey({"HKEY_CURRENT_USER"})->FindValue("Hidden"));
+}
+
+}  // namespace
+}  // namespace forms
