@@ -90,6 +90,11 @@ TPoint TScenario::On(const TControl* c, int x, int y) const {
 }
 
 void TScenario::ChooseFromMenu(TPoint p, const std::string& caption, TMouseButton button) {
+  QueueMenuChoice(p, caption, button);
+  OpenMenu(p, button);
+}
+
+void TScenario::QueueMenuChoice(TPoint p, const std::string& caption, TMouseButton button) {
   backend_.WhenIdle([this, p, button] { backend_.Release(p, button); });
   backend_.WhenIdle([this, caption] {
     TMenuWindow* w = Main().ControlMenu->Window();
@@ -107,7 +112,6 @@ void TScenario::ChooseFromMenu(TPoint p, const std::string& caption, TMouseButto
       backend_.Release(c);
     }
   });
-  Press(p, button);
 }
 
 namespace {

@@ -53,6 +53,10 @@ class TScenario {
   // with that caption ("" dismisses it with Escape).
   void ChooseFromMenu(TPoint p, const std::string& caption,
                       TMouseButton button = TMouseButton::mbRight);
+  // The same in two parts, so that answers for what the item opens can be queued between.
+  void QueueMenuChoice(TPoint p, const std::string& caption,
+                       TMouseButton button = TMouseButton::mbRight);
+  void OpenMenu(TPoint p, TMouseButton button = TMouseButton::mbRight) { Press(p, button); }
   // Script for the next modal window that opens: pick a colour (or cancel), press a button.
   void AnswerColor(std::optional<TColor> color);
   void AnswerMessageBox(const std::string& button, std::string* text = nullptr,
