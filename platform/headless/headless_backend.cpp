@@ -244,6 +244,14 @@ void THeadlessBackend::RequestClose(TSurfaceId id) {
   sink_->CloseRequest(id);
 }
 
+void THeadlessBackend::MoveByUser(TSurfaceId id, TPoint p) {
+  auto it = surfaces_.find(id);
+  if (it == surfaces_.end()) return;
+  TRect& b = it->second.bounds;
+  b = TRect::FromSize(p.x, p.y, b.Width(), b.Height());
+  sink_->Moved(id, p);
+}
+
 void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button) {
   sink_->TrayMouse(icon_key, action, button);
 }

@@ -48,6 +48,8 @@ class THeadlessBackend : public TBackend {
   void Key(TKey key);
   void Focus(TSurfaceId id);
   void RequestClose(TSurfaceId id);
+  // The user moves a window through the window manager.
+  void MoveByUser(TSurfaceId id, TPoint outer_top_left);
   void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button);
 
   // Steps that run, one each time the program waits with nothing to do (inside a menu, a

@@ -1,0 +1,118 @@
+// The About window: opening, closing by a click anywhere, and what a visit does to On Top.
+#include <gtest/gtest.h>
+
+#include "tests/harness.h"
+
+namespace quorvel::testing {
+namespace {
+
+const TLocalTime kDay{1999, 12, 31, 10, 20, 30};
+
+bool Above(TScenario& s) {
+  return s.Display().Surface(s.Main().Handle())->above;
+}
+
+TEST(About, OpensCentredOnceAndStaysWhereItWasLeft) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  EXPECT_FALSE(s.About().Visible());
+  s.ChooseFromMenu({20, 20}, "About");
+  TAbout& a = s.About();
+  ASSERT_TRUE(a.Visible());
+  EXPECT_EQ(a.Caption(), "About Quorvel");
+  EXPECT_EQ(a.ClientWidth(), 435);
+  EXPECT_EQ(a.ClientHeight(), 167);
+  EXPECT_EQ(a.Left(), (1024 - a.Width()) / 2);
+  EXPECT_EQ(a.Top(), (768 - a.Height()) / 2);
+  EXPECT_EQ(Application->Windows().Focused(), &a);
+  // The user moves it; "About" again brings it to the front where it is.
+  s.Display().MoveByUser(a.Handle(), {40, 50});
+  s.Process();
+  s.ChooseFromMenu({20, 20}, "About");
+  EXPECT_EQ(a.Left(), 40);
+  s.Click(s.On(a.TY));
+  EXPECT_FALSE(a.Visible());
+  s.ChooseFromMenu({20, 20}, "About");
+  EXPECT_EQ(a.Left(), 40);
+  EXPECT_EQ(a.Top(), 50);
+}
+
+TEST(About, ShowsItsTextsWithTheRequestWrappedOnTwoLines) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  TAbout& a = s.About();
+  EXPECT_EQ(a.Title->Caption(), "Quorvel, V1.0");
+  EXPECT_EQ(a.Label1->Caption(), "Brevantis.");
+  EXPECT_EQ(a.TY->Caption(),
+            "We thoroughly enjoyed creating this product.  If you enjoy using it, please send $5 "
+            "US to the address below.");
+  EXPECT_EQ(a.TY->Lines().size(), 2u);
+  EXPECT_EQ(a.TY->Width(), 337);
+  EXPECT_EQ(a.TY->Height(), 25);
+}
+
+// A click on any of the seven controls or on the bare window runs the click handler once.
+// With the clock hidden nothing is activated, so two inversions (the menu's and the click's)
+// bring the mark back; a second run of the handler would leave it inverted.
+class AboutClick : public ::testing::TestWithParam<int> {};
+
+TEST_P(AboutClick, AnywhereRunsTheHandlerOnce) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  TAbout& a = s.About();
+  bool mark = s.Main().OnTop->Checked;
+  s.Main().About1Click(nullptr);
+  s.Main().HideClick(nullptr);
+  ASSERT_TRUE(a.Visible());
+  ASSERT_FALSE(s.Main().Visible());
+  TControl* controls[] = {a.Image1, a.Title, a.Copyright, a.TY, a.Label1, a.Label2, a.Label3};
+  TPoint at = GetParam() < 7 ? s.On(controls[GetParam()], 1, 1)
+                             : TPoint{a.ClientOrigin().x + 430, a.ClientOrigin().y + 5};
+  s.Click(at);
+  EXPECT_FALSE(a.Visible());
+  EXPECT_EQ(s.Main().OnTop->Checked, mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenControlsAndTheWindow, AboutClick, ::testing::Range(0, 8));
+
+struct VisitCase {
+  bool clock_hidden;
+  bool on_top_before;
+};
+
+class AboutVisit : public ::testing::TestWithParam<VisitCase> {};
+
+TEST_P(AboutVisit, LeavesTheMarkInAgreementWithTheStacking) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  if (s.Main().OnTop->Checked != GetParam().on_top_before) s.ChooseFromMenu({20, 20}, "On Top");
+  ASSERT_EQ(Above(s), GetParam().on_top_before);
+  s.Tick(2);
+  s.ChooseFromMenu({20, 20}, "About");
+  if (GetParam().clock_hidden) s.Main().HideClick(nullptr);
+  s.Click(s.On(s.About().Title));
+  EXPECT_FALSE(s.About().Visible());
+  EXPECT_EQ(s.Main().OnTop->Checked, GetParam().on_top_before);
+  EXPECT_EQ(Above(s), GetParam().on_top_before);
+  // The clock's activation ran inside the hide when the clock was there to take the focus.
+  EXPECT_EQ(Program.TrayFrame, GetParam().clock_hidden ? 3 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AboutVisit,
+                         ::testing::Values(VisitCase{false, false}, VisitCase{false, true},
+                                           VisitCase{true, false}, VisitCase{true, true}));
+
+TEST(About, ACloseRequestOnlyHidesIt) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  bool mark = s.Main().OnTop->Checked;
+  s.ChooseFromMenu({20, 20}, "About");
+  s.Display().RequestClose(s.About().Handle());
+  s.Process();
+  EXPECT_FALSE(s.About().Visible());
+  EXPECT_FALSE(s.App().Terminated());
+  EXPECT_EQ(s.Main().OnTop->Checked, mark);  // the clock's activation applied it
+}
+
+}  // namespace
+}  // namespace quorvel::testing
