@@ -175,4 +175,9 @@ void TMainForm::TrayIconMessage(TMessage& Msg) {
   }
 }
 
+void TMainForm::TaskbarActivate(TObject*) {
+  TMessage left_press{Handle(), WM_TRAYICON, 1, WM_LBUTTONDOWN};
+  TrayIconMessage(left_press);
+}
+
 }  // namespace quorvel

@@ -83,6 +83,9 @@ class TMainForm : public TForm {
 
   // The notification-area icon.
   void TrayIconMessage(TMessage& Msg);
+  // The taskbar entry was activated: a hidden clock comes back as a click on the icon
+  // would bring it, so it cannot be lost on a desktop without a tray.
+  void TaskbarActivate(TObject* Sender);
 
   // Settings.
   void LoadSettings();

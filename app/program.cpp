@@ -7,6 +7,8 @@
 
 namespace quorvel {
 
+using forms::TObject;
+
 TProgram::~TProgram() {
   forms::RegistrySetNoticeHandler(nullptr);
 }
@@ -21,6 +23,7 @@ bool TProgram::Start() {
   try {
     app_.CreateForm(Program.MainForm);
     app_.CreateForm(Program.About);
+    app_.OnTaskbarActivate = [](TObject* sender) { Program.MainForm->TaskbarActivate(sender); };
   } catch (const std::exception& e) {
     app_.ShowFatalError(e);
     return false;

@@ -237,6 +237,10 @@ void TApplication::DispatchQueued(TQueued& item) {
       break;
     case TQueued::Kind::kFocus:
       if (item.surface == kApplicationHandle) {
+        // The taskbar entry hands the focus on to the form that had it last.
+        if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) {
+          windows_.Activate(f);
+        }
         if (OnTaskbarActivate) OnTaskbarActivate(this);
       } else {
         windows_.FocusIn(item.surface);

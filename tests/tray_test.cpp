@@ -116,6 +116,21 @@ TEST(Tray, PressesActOnlyWhileTheClockIsNotVisible) {
   EXPECT_EQ(s.Main().Left(), 0);
 }
 
+TEST(Tray, TheTaskbarEntryBringsAHiddenClockBack) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.Display().Focus(Application->Handle());  // the taskbar entry, clock visible
+  s.Process();
+  EXPECT_TRUE(s.Main().Visible());
+  EXPECT_FALSE(Program.Hidden);
+  s.ChooseFromMenu({20, 20}, "Hide");
+  s.Display().Focus(Application->Handle());
+  s.Process();
+  EXPECT_TRUE(s.Main().Visible());
+  EXPECT_FALSE(Program.Hidden);
+  EXPECT_FALSE(s.Main().Hide->Checked);
+}
+
 TEST(Tray, HiddenLoadedAtStartUpStaysVisibleUntilTheFirstTick) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
