@@ -38,21 +38,6 @@ std::string DemangledName(const std::exception& e) {
 
 }  // namespace
 
-struct TApplication::TQueued {
-  enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kTray, kTick, kPosted, kCall };
-  Kind kind = Kind::kPosted;
-  TSurfaceId surface = 0;
-  TMouseAction action = TMouseAction::kMove;
-  TMouseButton button = TMouseButton::mbLeft;
-  TPoint point;
-  TKey key = TKey::kOther;
-  TShiftState shift = 0;
-  TTimer* timer = nullptr;
-  TMessage message;
-  uint32_t icon_key = 0;
-  std::function<void()> call;
-};
-
 TApplication::TApplication(TBackend& backend)
     : TComponent(nullptr), backend_(backend), windows_(backend) {
   Application = this;
@@ -121,7 +106,7 @@ void TApplication::PostCall(std::function<void()> call) {
 }
 
 void TApplication::Enqueue(TQueued item) {
-  queue_.push_back(std::make_unique<TQueued>(std::move(item)));
+  queue_.push_back(std::move(item));
 }
 
 bool TApplication::HandleOneMessage(bool wait) {
@@ -134,15 +119,15 @@ bool TApplication::HandleOneMessage(bool wait) {
     QueueDueTimers();
     if (queue_.empty()) return false;
   }
-  std::unique_ptr<TQueued> item = std::move(queue_.front());
+  TQueued item = std::move(queue_.front());
   queue_.pop_front();
-  Guard([&] { DispatchQueued(*item); });
+  Guard([&] { DispatchQueued(item); });
   return true;
 }
 
 void TApplication::PaintPending() {
-  for (TForm* w : windows_.VisibleWindows()) {
-    if (!w->SurfaceCreated() || w->InvalidArea().Empty()) continue;
+  for (TForm* w : windows_.All()) {
+    if (!w->Visible() || !w->SurfaceCreated() || w->InvalidArea().Empty()) continue;
     TRect area = w->InvalidArea();
     backend_.PaintSurface(w->Handle(), area, [w, area](TCanvas& c) { w->PaintArea(c, area); });
   }
@@ -154,12 +139,12 @@ void TApplication::AddTimer(TTimer* timer) {
 
 void TApplication::RemoveTimer(TTimer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
-  std::erase_if(queue_, [timer](const auto& q) { return q->timer == timer; });
+  std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
 }
 
 void TApplication::TimerChanged(TTimer* timer) {
   if (timer->Enabled()) return;
-  std::erase_if(queue_, [timer](const auto& q) { return q->timer == timer; });
+  std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
   timer->SetTickQueued(false);
 }
 

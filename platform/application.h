@@ -93,7 +93,20 @@ class TApplication : public TComponent, private TBackendEvents {
   static constexpr HWND kApplicationHandle = 1;
 
  private:
-  struct TQueued;
+  struct TQueued {
+    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kTray, kTick, kPosted, kCall };
+    Kind kind = Kind::kPosted;
+    TSurfaceId surface = 0;
+    TMouseAction action = TMouseAction::kMove;
+    TMouseButton button = TMouseButton::mbLeft;
+    TPoint point;
+    TKey key = TKey::kOther;
+    TShiftState shift = 0;
+    TTimer* timer = nullptr;
+    TMessage message;
+    uint32_t icon_key = 0;
+    std::function<void()> call;
+  };
   void FinishCreate(TForm* form, const char* description);
   void Enqueue(TQueued item);
   bool HandleOneMessage(bool wait);
@@ -121,7 +134,7 @@ class TApplication : public TComponent, private TBackendEvents {
   TForm* main_form_ = nullptr;
   bool terminated_ = false;
   int exit_code_ = 0;
-  std::deque<std::unique_ptr<TQueued>> queue_;
+  std::deque<TQueued> queue_;  // by value: a tick allocates nothing
   std::vector<TTimer*> timers_;
   TInputGrabber* grabber_ = nullptr;
   TControl* pressed_control_ = nullptr;  // where the left press of a click began

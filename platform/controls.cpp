@@ -162,6 +162,10 @@ void TLabel::Loaded() {
 void TLabel::Paint(TCanvas& canvas) {
   const TRect& box = BoundsRect();
   canvas.FillRect(box, ColorToRgb(color_));
+  if (!word_wrap_) {
+    canvas.DrawText(box.left, box.top, font_.Spec(), ColorToRgb(font_.Color()), caption_, box);
+    return;
+  }
   TTextExtent line_extent = MeasureText(font_.Spec(), "Ag");
   int y = box.top;
   for (const std::string& line : Lines()) {

@@ -20,6 +20,7 @@ class TWindowManager {
   void Register(TForm* window);
   void Unregister(TForm* window);
   TForm* FindWindow(HWND handle) const;
+  const std::vector<TForm*>& All() const { return windows_; }
   // Visible windows, topmost band first, then the rest, each front to back.
   std::vector<TForm*> VisibleWindows() const;
 
