@@ -1,0 +1,370 @@
+# Shared helpers of the end-to-end tests, sourced by every tests/e2e/test_*.sh.
+#
+# Each test runs the real binary on an X server of its own, with a settings folder of its
+# own, so the tests can run in parallel with each other and with anything else. Everything a
+# test starts is ended, and its temporary folder removed, when the script exits.
+#
+# Usage in a test:  source "$(dirname "$0")/lib.sh" "$@"
+# Set E2E_KEEP=1 to keep the temporary folder (screenshots, logs) for inspection.
+
+set -u
+
+# A hung step still ends in the clean-up below, well inside CTest's own timeout: the script
+# runs under a watchdog that sends it TERM.
+if [ -z "${E2E_WATCHED:-}" ]; then
+  E2E_WATCHED=1 exec timeout -s TERM 150 bash "$0" "$@"
+fi
+
+QUORVEL=$(realpath "${1:?usage: $0 path/to/quorvel}")
+[ -x "$QUORVEL" ] || { echo "FAIL - no program at $QUORVEL"; exit 1; }
+
+# A faked clock from the caller's environment would change what the tests see.
+unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC LD_PRELOAD E2E_WATCHED
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
+export XDG_CONFIG_HOME=$E2E_TMP/config
+HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
+HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
+SCREEN_W=1024
+SCREEN_H=768
+CLOCK_W=196
+CLOCK_H=38
+# Half a minute before the year 2000: the clock counts, and no test lives long enough to
+# see the first year end.
+DEFAULT_MOMENT='1999-12-31 23:59:30'
+
+E2E_FAILURES=0
+E2E_STARTED=()    # every process we started, in order; ended in reverse order
+QUORVEL_WRAPPER=  # the faketime process of the latest start; its exit code is the program's
+QUORVEL_PID=      # the program itself, a child of the wrapper
+CLOCK=            # the clock window of the latest start
+TRAYER_PID=
+
+# --- reporting -------------------------------------------------------------------------
+
+pass() { echo "ok   - $1"; }
+
+# Records a failed check and goes on with the next one.
+miss() {
+  echo "FAIL - $1"
+  [ $# -gt 1 ] && echo "       seen: $2"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+# A failed step that the rest of the test cannot do without: report and stop.
+fail() {
+  miss "$@"
+  exit 1
+}
+
+# expect DESC WANT SEEN: the check passes when SEEN equals WANT.
+expect() {
+  if [ "$3" = "$2" ]; then pass "$1"; else miss "$1" "expected '$2', saw '$3'"; fi
+}
+
+# expect_at_least DESC MIN SEEN: the check passes when the number SEEN is MIN or more.
+expect_at_least() {
+  if [ "$3" -ge "$2" ]; then pass "$1 ($3)"; else miss "$1" "expected at least $2, saw $3"; fi
+}
+
+# --- processes and clean-up --------------------------------------------------------------
+
+started() { E2E_STARTED+=("$@"); }
+
+# Ends one process: politely first, then for good if it lingers.
+end_process() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  wait_for 3 process_gone "$pid" || kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+e2e_cleanup() {
+  local status=$?
+  trap - EXIT INT TERM
+  local i
+  for ((i = ${#E2E_STARTED[@]} - 1; i >= 0; i--)); do end_process "${E2E_STARTED[i]}"; done
+  if [ "$E2E_FAILURES" -gt 0 ] || [ "$status" -ne 0 ]; then
+    if [ -s "$E2E_TMP/quorvel.log" ]; then
+      echo "--- program output ---"
+      cat "$E2E_TMP/quorvel.log"
+    fi
+    [ "$status" -eq 0 ] && status=1
+  fi
+  if [ "${E2E_KEEP:-0}" = 1 ]; then
+    echo "kept $E2E_TMP"
+  else
+    rm -rf "$E2E_TMP"
+  fi
+  echo "$(basename "$0"): $E2E_FAILURES failed check(s)"
+  exit "$status"
+}
+trap e2e_cleanup EXIT
+trap 'echo "FAIL - interrupted"; exit 1' INT TERM
+
+# --- waiting -----------------------------------------------------------------------------
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after SECONDS.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$(($(now_ms) + ${limit%.*} * 1000))
+  while true; do
+    "$@" && return 0
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+# --- the X server -----------------------------------------------------------------------
+
+# Starts a private virtual screen; the server picks a free display number itself.
+start_xvfb() {
+  local numfile=$E2E_TMP/display
+  : >"$numfile"
+  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp \
+    3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  started $!
+  wait_for 15 grep -q '^[0-9][0-9]*$' "$numfile" ||
+    fail "the X server starts" "$(cat "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$numfile")"
+  wait_for 5 xdpyinfo_ok || fail "the X server $DISPLAY answers"
+}
+
+xdpyinfo_ok() { xwininfo -root >/dev/null 2>&1; }
+
+# --- the program ---------------------------------------------------------------------------
+
+# start_quorvel [MOMENT]: starts the program with its clock running from MOMENT.
+start_quorvel() {
+  local moment=${1:-$DEFAULT_MOMENT}
+  echo "# starting the program at $moment"
+  faketime -f "@$moment" "$QUORVEL" >>"$E2E_TMP/quorvel.log" 2>&1 &
+  QUORVEL_WRAPPER=$!
+  started "$QUORVEL_WRAPPER"
+  # The wrapper does not pass signals on, so the program is ended by its own id.
+  wait_for 5 find_child "$QUORVEL_WRAPPER" || fail "the program starts" "no child of faketime"
+  QUORVEL_PID=$(pgrep -P "$QUORVEL_WRAPPER" | head -n 1)
+  started "$QUORVEL_PID"
+}
+
+find_child() { pgrep -P "$1" >/dev/null; }
+
+# Starts the program and waits for its clock window; CLOCK is the window's id.
+start_clock() {
+  start_quorvel "$@"
+  wait_for_clock
+}
+
+wait_for_clock() {
+  wait_for 10 find_clock || fail "the clock window appears" "$(xwininfo -root -tree 2>&1)"
+  CLOCK=$FOUND
+}
+
+# A visible window titled "Quorvel" of the clock's size; sets FOUND.
+find_clock() {
+  FOUND=
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null); do
+    win_info "$id" || continue
+    if [ "$WIN_W" = "$CLOCK_W" ] && [ "$WIN_H" = "$CLOCK_H" ]; then
+      FOUND=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Ends the running program by its id (not through its own commands).
+stop_quorvel() {
+  [ -n "$QUORVEL_PID" ] && end_process "$QUORVEL_PID"
+  [ -n "$QUORVEL_WRAPPER" ] && end_process "$QUORVEL_WRAPPER"
+  QUORVEL_PID=
+}
+
+# wait_exit SECONDS: waits for the program to end by itself; EXIT_CODE is its exit code.
+wait_exit() {
+  EXIT_CODE=
+  wait_for "$1" process_gone "$QUORVEL_WRAPPER" || return 1
+  wait "$QUORVEL_WRAPPER"
+  EXIT_CODE=$?
+  QUORVEL_PID=
+}
+
+# --- windows -------------------------------------------------------------------------------
+
+# win_info ID: sets WIN_X WIN_Y WIN_W WIN_H WIN_MAP (IsViewable, IsUnMapped...) and
+# WIN_OVERRIDE (yes/no); fails when there is no such window.
+win_info() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  WIN_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  WIN_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  WIN_W=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  WIN_H=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  WIN_MAP=$(awk '/Map State:/ {print $3}' <<<"$info")
+  WIN_OVERRIDE=$(awk '/Override Redirect State:/ {print $4}' <<<"$info")
+}
+
+# geometry ID: prints WxH+X+Y, or "gone".
+geometry() {
+  if win_info "$1"; then echo "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}"; else echo gone; fi
+}
+
+map_state() {
+  if win_info "$1"; then echo "$WIN_MAP"; else echo gone; fi
+}
+
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
+has_map_state() { [ "$(map_state "$1")" = "$2" ]; }
+
+# The ids of the visible windows whose title matches the regular expression.
+visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
+
+# find_visible REGEX: sets FOUND to the one visible window of that title.
+find_visible() {
+  FOUND=$(visible_windows "$1" | head -n 1)
+  [ -n "$FOUND" ]
+}
+
+# wait_for_window SECONDS REGEX: FOUND is the window once it is visible.
+wait_for_window() {
+  wait_for "$1" find_visible "$2" ||
+    fail "a window titled $2 appears" "$(xwininfo -root -tree 2>&1 | grep 0x)"
+}
+
+window_count() { visible_windows "$1" | wc -l; }
+
+# --- the context menu -----------------------------------------------------------------------
+
+# Offsets of the items below the menu's 3-pixel border: items are 20 pixels high,
+# separators 9.
+declare -A MENU_ITEM_OFFSET=(
+  [About]=0 ["Ends 2000"]=29 ["Ends 2001"]=49 ["LED Color"]=69 ["Background Color"]=89
+  [Hide]=109 ["On Top"]=129 [Exit]=158
+)
+MENU_HEIGHT=184
+
+# A mapped override-redirect window on the root: the open menu; sets MENU and its geometry
+# in WIN_*.
+find_menu() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    win_info "$id" || continue
+    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_OVERRIDE" = yes ] && [ "$WIN_H" -gt 40 ]; then
+      MENU=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+menu_closed() { ! find_menu; }
+
+# open_menu X Y: a right click at the point; MENU_X, MENU_Y, MENU_W, MENU_H describe the menu.
+open_menu() {
+  xdotool mousemove "$1" "$2" click 3
+  wait_for 5 find_menu || fail "a right click at $1,$2 opens the menu" \
+    "$(xwininfo -root -tree 2>&1 | grep 0x)"
+  MENU_X=$WIN_X MENU_Y=$WIN_Y MENU_W=$WIN_W MENU_H=$WIN_H
+}
+
+# choose ITEM: clicks the item of the open menu and waits for the menu to close.
+choose() {
+  local offset=${MENU_ITEM_OFFSET[$1]:?unknown menu item $1}
+  xdotool mousemove $((MENU_X + 40)) $((MENU_Y + 3 + offset + 10)) click 1
+  wait_for 5 menu_closed || fail "choosing \"$1\" closes the menu"
+}
+
+# menu_command ITEM [X Y]: opens the menu on the clock (or at X,Y) and chooses ITEM.
+menu_command() {
+  local x=${2:-} y=${3:-}
+  if [ -z "$x" ]; then
+    win_info "$CLOCK" || fail "the clock window is there for the menu"
+    x=$((WIN_X + 60)) y=$((WIN_Y + 20))
+  fi
+  open_menu "$x" "$y"
+  choose "$1"
+}
+
+# --- input ---------------------------------------------------------------------------------
+
+click() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
+
+# drag X Y DX DY: presses the left button at X,Y and moves by DX,DY in ten steps.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  xdotool mousemove "$x" "$y" mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x + dx * i / 10)) $((y + dy * i / 10))
+    sleep 0.02
+  done
+  xdotool mouseup 1
+}
+
+# --- screenshots and pixels --------------------------------------------------------------------
+
+# screenshot NAME: captures the screen to $E2E_TMP/NAME.png; SHOT is the file.
+screenshot() {
+  SHOT=$E2E_TMP/$1.png
+  import -window root "$SHOT" 2>>"$E2E_TMP/import.log" || fail "a screenshot can be taken"
+}
+
+# pixel FILE X Y: the pixel's colour as RRGGBB.
+pixel() { convert-im6.q16 "$1" -format "%[hex:p{$2,$3}]" info:; }
+
+# The histogram of an area as lines "COUNT RRGGBB", most frequent first.
+histogram() {
+  convert-im6.q16 "$1" -crop "$2" +repage -format %c histogram:info: |
+    sed -n 's/^ *\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2/p' | sort -rn
+}
+
+# colour_count FILE WxH+X+Y RRGGBB: how many pixels of the area have exactly that colour.
+colour_count() {
+  histogram "$1" "$2" | awk -v c="$3" 'toupper($2) == toupper(c) {n += $1} END {print n + 0}'
+}
+
+# area_colours FILE WxH+X+Y: the area's most frequent colours, for reports.
+area_colours() {
+  histogram "$1" "$2" | head -n 6 | awk '{printf "%s%s x %s", sep, $2, $1; sep = ", "}'
+}
+
+# expect_area DESC FILE WxH+X+Y RRGGBB: every pixel of the area has the colour.
+expect_area() {
+  local w=${3%%x*} rest=${3#*x}
+  local h=${rest%%+*} n
+  n=$(colour_count "$2" "$3" "$4")
+  if [ "$n" -eq $((w * h)) ]; then
+    pass "$1"
+  else
+    miss "$1" "$n of $((w * h)) pixels of $3 are $4; the area holds $(area_colours "$2" "$3")"
+  fi
+}
+
+# area_signature FILE WxH+X+Y: a hash of the area's pixels, to tell pictures apart.
+area_signature() { convert-im6.q16 "$1" -crop "$2" +repage -format '%#' info:; }
+
+# --- the settings file -------------------------------------------------------------------------
+
+# write_hive LINE...: a settings file holding the program's key with the given value lines.
+write_hive() {
+  mkdir -p "$(dirname "$HIVE")"
+  {
+    printf 'Windows Registry Editor Version 5.00\n\n%s\n' "$HIVE_KEY"
+    printf '%s\n' "$@"
+  } >"$HIVE"
+}
+
+# hive_value NAME: the value's line content right of '=' in the program's key, or nothing.
+hive_value() {
+  [ -f "$HIVE" ] || return 0
+  awk -v key="$HIVE_KEY" -v name="\"$1\"" '
+    /^\[/ { inside = ($0 == key) }
+    inside && index($0, name "=") == 1 { print substr($0, length(name) + 2) }
+  ' "$HIVE" | tr -d '\r'
+}

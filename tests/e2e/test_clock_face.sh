@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The clock window as the user first sees it: its size and place, the face's pixels, the
+# running seconds, and dragging it with the left button (no window manager to help).
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_xvfb
+start_clock
+
+expect "the clock window is 196x38 at 0,0" "196x38+0+0" "$(geometry "$CLOCK")"
+
+screenshot face
+face=$SHOT
+# The raised frame: white at the top and left, black at the bottom and right.
+expect_area "row 0 of the frame is white" "$face" 195x1+0+0 FFFFFF
+expect_area "column 0 of the frame is white" "$face" 1x37+0+0 FFFFFF
+expect_area "row 37 of the frame is black" "$face" 196x1+0+37 000000
+expect_area "column 195 of the frame is black" "$face" 1x38+195+0 000000
+# The field around the emblem (which keeps to x 3-25, y 7-30).
+expect_area "the field above the emblem is light grey" "$face" 27x6+1+1 C0C0C0
+expect_area "the field below the emblem is light grey" "$face" 27x6+1+31 C0C0C0
+# The sunken panel: a mid grey outline, and the white margin the labels leave inside it.
+expect "the panel's outline starts at (28,2)" 808080 "$(pixel "$face" 28 2)"
+expect_area "the panel's top edge is mid grey" "$face" 166x1+28+2 808080
+expect_area "the panel's left edge is mid grey" "$face" 1x35+28+2 808080
+expect_area "the panel's right edge is mid grey" "$face" 1x35+193+2 808080
+expect_area "the panel's bottom edge is mid grey" "$face" 166x1+28+36 808080
+expect_area "the panel's white margin on the left" "$face" 1x33+29+3 FFFFFF
+expect_area "the panel's white margin on the right" "$face" 1x33+192+3 FFFFFF
+expect_area "the panel's white margin at the bottom" "$face" 164x1+29+35 FFFFFF
+# The LED digits: yellow on the dark panel colour, in both labels' boxes.
+for label in "Days 66x32+30+3" "HMS 96x32+96+3"; do
+  name=${label% *} box=${label#* }
+  expect_at_least "$name shows yellow digits" 60 "$(colour_count "$face" "$box" FFFF00)"
+  expect_at_least "$name is on the dark panel colour" 1000 "$(colour_count "$face" "$box" 404040)"
+done
+
+# The seconds are the last two digits of HMS.
+seconds=37x32+155+3
+before=$(area_signature "$face" "$seconds")
+seconds_changed() {
+  screenshot later
+  [ "$(area_signature "$SHOT" "$seconds")" != "$before" ]
+}
+if wait_for 4 seconds_changed; then
+  pass "the seconds change within a few seconds"
+else
+  miss "the seconds change within a few seconds" "the same digits for 4 s: $(area_colours "$SHOT" "$seconds")"
+fi
+
+# A drag from a point on the face: the window follows by exactly the pointer's way.
+drag 60 20 150 90
+if wait_for 3 has_geometry "$CLOCK" "196x38+150+90"; then
+  pass "a drag by +150,+90 moves the window to 150,90"
+else
+  miss "a drag by +150,+90 moves the window to 150,90" "$(geometry "$CLOCK")"
+fi

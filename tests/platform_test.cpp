@@ -1,0 +1,156 @@
+// The form library on its own: descriptions, the last-resort error box, timers, activation.
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "platform/description.h"
+#include "platform/dialogs.h"
+#include "platform/exception.h"
+#include "platform/form.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/timer.h"
+
+namespace forms {
+namespace {
+
+struct ParseCase {
+  const char* text;
+  const char* error;  // part of the message, "" for none
+};
+
+class Descriptions : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Descriptions, ParseOrNameTheFaultyLine) {
+  const ParseCase& c = GetParam();
+  if (*c.error == '\0') {
+    TDescription d = ParseDescription(c.text, "t.desc");
+    EXPECT_EQ(d.class_name, "TForm");
+    return;
+  }
+  try {
+    ParseDescription(c.text, "t.desc");
+    ADD_FAILURE() << "no error for: " << c.text;
+  } catch (const EResourceError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Descriptions,
+    ::testing::Values(
+        ParseCase{"TForm F {\n  Caption = \"a \\\"q\\\"\"  # note\n  TLabel L { Left = -3 }\n}",
+                  ""},
+        ParseCase{"TForm F {\n  Left = \n}", "line 3: expected a value"},
+        ParseCase{"TForm F {\n  Caption = \"open\n}", "line 2: expected a string that ends"},
+        ParseCase{"TForm F {\n  Left = 1\n", "line 3: expected a property or a class name"},
+        ParseCase{"TForm F { } extra", "text after the end"},
+        ParseCase{"TForm {", "line 1: expected a component name"}));
+
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* owner) : TForm(owner) {
+    Publish("Clicked", &TTestForm::Clicked);
+    Publish("Pressed", &TTestForm::Pressed);
+  }
+  const char* ClassName() const override { return "TTestForm"; }
+  void Clicked(TObject*) { ++clicks; }
+  void Pressed(TObject*, TMouseButton, TShiftState, int, int) {}
+  int clicks = 0;
+};
+
+struct ReadCase {
+  const char* body;
+  const char* error;
+};
+
+class Reading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reading, BindsHandlersOrRefuses) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* form = new TTestForm(&app);
+  std::string text = std::string("TTestForm F {\n") + GetParam().body + "\n}";
+  try {
+    form->ReadDescription(ParseDescription(text, "t.desc"), "t.desc");
+    EXPECT_EQ(*GetParam().error, '\0');
+    ASSERT_TRUE(form->OnClick);
+    form->OnClick(form);
+    EXPECT_EQ(form->clicks, 1);
+  } catch (const EResourceError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().error), std::string::npos) << e.what();
+    EXPECT_NE(*GetParam().error, '\0') << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reading,
+    ::testing::Values(ReadCase{"  OnClick = Clicked", ""},
+                      ReadCase{"  OnClick = Missing", "no handler named 'Missing'"},
+                      ReadCase{"  OnClick = Pressed", "does not fit this event"},
+                      ReadCase{"  Colour = clRed", "TTestForm has no property 'Colour'"},
+                      ReadCase{"  Color = clPurple", "unknown colour 'clPurple'"},
+                      ReadCase{"  TWidget W { }", "unknown component class 'TWidget'"},
+                      ReadCase{"  TLabel L { Caption = 5 }", "line 2: expected a quoted string"}));
+
+class TMissingForm : public TForm {
+ public:
+  static constexpr const char* kDescription = "missing.desc";
+  explicit TMissingForm(TComponent* owner) : TForm(owner) {}
+};
+
+TEST(ApplicationError, NamesClassModuleAndAddressThenTheMessage) {
+  THeadlessBackend display;
+  TApplication app(display);
+  app.SetTitle("Quorvel");
+  TMissingForm* form = nullptr;
+  std::string text, caption;
+  display.WhenIdle([&] {
+    auto* box = dynamic_cast<TMessageForm*>(app.Windows().Focused());
+    ASSERT_NE(box, nullptr);
+    text = box->Text();
+    caption = box->Caption();
+    box->SetModalResult(1);
+  });
+  try {
+    app.CreateForm(form);
+    FAIL() << "a missing description must fail the start-up";
+  } catch (const std::exception& e) {
+    app.ShowFatalError(e);
+  }
+  EXPECT_EQ(caption, "Application Error");
+  EXPECT_EQ(text.rfind("Exception EResourceError in module ", 0), 0u) << text;
+  EXPECT_NE(text.find(" at "), std::string::npos);
+  EXPECT_NE(text.find(".\nwindow description 'missing.desc' is not in the program."),
+            std::string::npos)
+      << text;
+}
+
+TEST(Timers, DisablingStopsATickThatIsAlreadyDue) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* other = new TTimer(&app);
+  other->SetInterval(100);
+  auto* timer = new TTimer(&app);
+  timer->SetInterval(100);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  // The other timer, due first in the same turn, disables this one.
+  other->OnTimer = [&](TObject*) { timer->SetEnabled(false); };
+  display.Advance(250);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 0);
+  display.Advance(1000);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 0);
+  timer->SetEnabled(true);
+  other->SetEnabled(false);
+  display.Advance(100);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 1);
+  // A loop that falls behind gets one tick, not a burst.
+  display.Advance(1000);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+}  // namespace forms
