@@ -336,6 +336,18 @@ void TApplication::DispatchTrayMouse(const TQueued& item) {
   }
 }
 
+bool TApplication::TLastPress::IsDouble(uint32_t from, TMouseButton with, TPoint p, int64_t now) {
+  bool is_double = source == from && button == with && now - time <= kDoubleClickMs &&
+                   std::abs(at.x - p.x) <= kDoubleClickSlop &&
+                   std::abs(at.y - p.y) <= kDoubleClickSlop;
+  if (is_double) {
+    time = -1000000;  // a third press starts a new click
+  } else {
+    *this = {from, with, p, now};
+  }
+  return is_double;
+}
+
 // Backend reports become queued messages; they are handled by whichever loop runs next.
 
 void TApplication::MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
@@ -346,17 +358,9 @@ void TApplication::MouseInput(TSurfaceId surface, TMouseAction action, TMouseBut
   q.action = action;
   q.button = button;
   q.point = screen;
-  if (action == TMouseAction::kPress) {
-    int64_t now = backend_.MonotonicMs();
-    if (last_press_.surface == surface && last_press_.button == button &&
-        now - last_press_.time <= kDoubleClickMs &&
-        std::abs(last_press_.at.x - screen.x) <= kDoubleClickSlop &&
-        std::abs(last_press_.at.y - screen.y) <= kDoubleClickSlop) {
-      q.shift |= ssDouble;
-      last_press_.time = -1000000;  // a third press starts a new click
-    } else {
-      last_press_ = {surface, button, screen, now};
-    }
+  if (action == TMouseAction::kPress &&
+      last_press_.IsDouble(surface, button, screen, backend_.MonotonicMs())) {
+    q.shift |= ssDouble;
   }
   Enqueue(std::move(q));
 }
@@ -397,15 +401,9 @@ void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButto
   q.icon_key = icon_key;
   q.action = action;
   q.button = button;
-  if (action == TMouseAction::kPress) {
-    int64_t now = backend_.MonotonicMs();
-    if (last_tray_press_.surface == icon_key && last_tray_press_.button == button &&
-        now - last_tray_press_.time <= kDoubleClickMs) {
-      q.shift |= ssDouble;
-      last_tray_press_.time = -1000000;
-    } else {
-      last_tray_press_ = {icon_key, button, {}, now};
-    }
+  if (action == TMouseAction::kPress &&
+      last_tray_press_.IsDouble(icon_key, button, {}, backend_.MonotonicMs())) {
+    q.shift |= ssDouble;
   }
   Enqueue(std::move(q));
 }

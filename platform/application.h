@@ -139,11 +139,13 @@ class TApplication : public TComponent, private TBackendEvents {
   TInputGrabber* grabber_ = nullptr;
   TControl* pressed_control_ = nullptr;  // where the left press of a click began
   TForm* pressed_form_ = nullptr;
+  // The press before, to tell a double click: the same place and button, soon enough.
   struct TLastPress {
-    TSurfaceId surface = 0;
+    uint32_t source = 0;
     TMouseButton button = TMouseButton::mbLeft;
     TPoint at;
     int64_t time = -1000000;
+    bool IsDouble(uint32_t source, TMouseButton button, TPoint at, int64_t now);
   } last_press_, last_tray_press_;
   std::vector<TTrayIcon> tray_icons_;
 };

@@ -60,14 +60,39 @@ bool TControl::ReadProperty(const std::string& name, const TValue& value, const 
     SetBounds(Left(), Top(), Width(), reader.Int(value));
   } else if (name == "Visible") {
     SetVisible(reader.Bool(value));
-  } else if (name == "OnClick") {
-    OnClick = reader.Handler<TNotifyEvent>(value);
+  } else {
+    return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
+  }
+  return true;
+}
+
+bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader& reader,
+                     TNotifyEvent& on_click, TMouseEvent& on_down, TMouseMoveEvent& on_move,
+                     TMouseEvent& on_up) {
+  if (name == "OnClick") {
+    on_click = reader.Handler<TNotifyEvent>(value);
   } else if (name == "OnMouseDown") {
-    OnMouseDown = reader.Handler<TMouseEvent>(value);
+    on_down = reader.Handler<TMouseEvent>(value);
   } else if (name == "OnMouseMove") {
-    OnMouseMove = reader.Handler<TMouseMoveEvent>(value);
+    on_move = reader.Handler<TMouseMoveEvent>(value);
   } else if (name == "OnMouseUp") {
-    OnMouseUp = reader.Handler<TMouseEvent>(value);
+    on_up = reader.Handler<TMouseEvent>(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadFontProperty(const std::string& name, const TValue& value, const TReader& reader,
+                      TFont& font) {
+  if (name == "Font.Name") {
+    font.SetName(reader.String(value));
+  } else if (name == "Font.Height") {
+    font.SetHeight(reader.Int(value));
+  } else if (name == "Font.Color") {
+    font.SetColor(reader.Color(value));
+  } else if (name == "Font.Bold") {
+    font.SetBold(reader.Bool(value));
   } else {
     return false;
   }
@@ -180,14 +205,7 @@ bool TLabel::ReadProperty(const std::string& name, const TValue& value, const TR
     SetCaption(reader.String(value));
   } else if (name == "Color") {
     SetColor(reader.Color(value));
-  } else if (name == "Font.Name") {
-    font_.SetName(reader.String(value));
-  } else if (name == "Font.Height") {
-    font_.SetHeight(reader.Int(value));
-  } else if (name == "Font.Color") {
-    font_.SetColor(reader.Color(value));
-  } else if (name == "Font.Bold") {
-    font_.SetBold(reader.Bool(value));
+  } else if (ReadFontProperty(name, value, reader, font_)) {
   } else if (name == "ParentFont") {
     parent_font_ = reader.Bool(value);
     if (parent_font_ && Parent()) SetParent(Parent());

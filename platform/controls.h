@@ -121,6 +121,14 @@ class TButton : public TControl {
   bool pressed_ = false;
 };
 
+// Description properties that forms and controls share: the click and mouse events, and a
+// font's parts ("Font.Name" and so on). Each returns false for a name it does not know.
+bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader& reader,
+                     TNotifyEvent& on_click, TMouseEvent& on_down, TMouseMoveEvent& on_move,
+                     TMouseEvent& on_up);
+bool ReadFontProperty(const std::string& name, const TValue& value, const TReader& reader,
+                      TFont& font);
+
 // Raised (or sunken) three-dimensional edge, as buttons and panels draw it.
 void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised);
 

@@ -311,14 +311,7 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
     if (reader.Ident(value) != "none") reader.Fail(value, "only BorderIcons = none is supported");
   } else if (name == "Color") {
     color_ = reader.Color(value);
-  } else if (name == "Font.Name") {
-    font_.SetName(reader.String(value));
-  } else if (name == "Font.Height") {
-    font_.SetHeight(reader.Int(value));
-  } else if (name == "Font.Color") {
-    font_.SetColor(reader.Color(value));
-  } else if (name == "Font.Bold") {
-    font_.SetBold(reader.Bool(value));
+  } else if (ReadFontProperty(name, value, reader, font_)) {
   } else if (name == "Left") {
     left_ = reader.Int(value);
   } else if (name == "Top") {
@@ -350,16 +343,8 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
     OnCreate = reader.Handler<TNotifyEvent>(value);
   } else if (name == "OnActivate") {
     OnActivate = reader.Handler<TNotifyEvent>(value);
-  } else if (name == "OnClick") {
-    OnClick = reader.Handler<TNotifyEvent>(value);
-  } else if (name == "OnMouseDown") {
-    OnMouseDown = reader.Handler<TMouseEvent>(value);
-  } else if (name == "OnMouseMove") {
-    OnMouseMove = reader.Handler<TMouseMoveEvent>(value);
-  } else if (name == "OnMouseUp") {
-    OnMouseUp = reader.Handler<TMouseEvent>(value);
   } else {
-    return false;
+    return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
   }
   return true;
 }
