@@ -10,13 +10,16 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-
 RUN_PACKAGES := xvfb imagemagick x11-utils faketime libfaketime
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer
 
-.PHONY: build run test packages-build packages-run packages-test clean format
+.PHONY: build configure run test packages-build packages-run packages-test clean format
 
-build: packages-build
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_WERROR=ON >/dev/null
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build packages-run
+configure: packages-build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_WERROR=ON >/dev/null
+
+run: configure packages-run
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
 	FAKETIME="$(FAKETIME)" tools/run.sh $(BUILD_DIR)/quorvel
 
 test: build packages-test
