@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -73,12 +72,6 @@ class TBackendEvents {
   virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) = 0;
 };
 
-// The display went away; the program cannot go on.
-class EDisplayLost : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class TBackend {
  public:
   virtual ~TBackend() = default;
@@ -117,7 +110,8 @@ class TBackend {
   virtual int64_t MonotonicMs() = 0;
   virtual TLocalTime LocalTime() = 0;
   // Sleeps until native input arrives or `timeout_ms` pass (-1: no limit; 0: only what is
-  // there), and reports what arrived. Throws EDisplayLost when the display is gone.
+  // there), and reports what arrived. A display that is gone ends the process with a message
+  // and exit code 1: nothing is unsaved then, since settings are written only by Exit.
   virtual void WaitForEvents(int timeout_ms) = 0;
 };
 

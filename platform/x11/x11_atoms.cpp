@@ -20,6 +20,7 @@ TX11Atoms::TX11Atoms(Display* display) {
       {"_NET_WM_USER_TIME", &TX11Atoms::net_wm_user_time},
       {"_NET_WM_STATE", &TX11Atoms::net_wm_state},
       {"_NET_WM_STATE_ABOVE", &TX11Atoms::net_wm_state_above},
+      {"_NET_WM_STATE_BELOW", &TX11Atoms::net_wm_state_below},
       {"_NET_WM_STATE_MODAL", &TX11Atoms::net_wm_state_modal},
       {"_NET_WM_STATE_SKIP_TASKBAR", &TX11Atoms::net_wm_state_skip_taskbar},
       {"_NET_WM_STATE_SKIP_PAGER", &TX11Atoms::net_wm_state_skip_pager},

@@ -19,6 +19,7 @@ struct TX11Atoms {
   Atom net_wm_user_time;
   Atom net_wm_state;
   Atom net_wm_state_above;
+  Atom net_wm_state_below;
   Atom net_wm_state_modal;
   Atom net_wm_state_skip_taskbar;
   Atom net_wm_state_skip_pager;

@@ -6,14 +6,16 @@
 //          bounds are the outer bounds, the frame's top-left lands on them.
 // kMenu    an override-redirect window that the window manager never sees; it takes the
 //          pointer and the keyboard with a grab while open.
-// kApplication  the carrier of the program's one taskbar entry. The taskbar lists managed
-//          windows, so with a window manager this is a real mapped window: 1 by 1 pixel,
-//          undecorated, fully transparent (_NET_WM_WINDOW_OPACITY 0, for compositors) and
-//          placed at (-1, -1), off the screen, so that no pixel of it shows with or without a
-//          compositor. It leads the window group, and the other windows are transient for
-//          it and skip the taskbar, so it is the only entry. Without a window manager there
-//          is no taskbar either, and it stays unmapped. It comes and goes with the window
-//          manager.
+// kApplication  the carrier of the program's one taskbar entry. A taskbar lists the windows
+//          a window manager manages, so with a window manager this is a real mapped window:
+//          1 by 1 pixel, undecorated, asked for at (-1, -1), off the screen. Where the
+//          window manager keeps windows on the screen it lands in a corner instead, so it
+//          is also kept below all other windows (_NET_WM_STATE_BELOW) and shows nothing
+//          under a compositor (transparent contents of a 32-bit visual, and
+//          _NET_WM_WINDOW_OPACITY 0). It leads the window group; the other windows are
+//          transient for it and skip the taskbar, so its entry is the only one. Without a
+//          window manager there is no taskbar either, and it stays unmapped; it is mapped
+//          and unmapped as window managers come and go.
 #include "platform/x11/x11_backend.h"
 
 #include "platform/x11/x11_backend_impl.h"
@@ -21,6 +23,8 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_properties.h"
 #include "platform/x11/x11_window_hints.h"
+
+#include <X11/Xutil.h>
 
 #include <poll.h>
 
@@ -56,7 +60,8 @@ std::unique_ptr<TBackend> CreateX11Backend(std::string& error) {
 }
 
 TX11Backend::TX11Backend(Display* display)
-    : display_(display),
+    : closer_{display},
+      display_(display),
       screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)),
       visual_(DefaultVisual(display, screen_)),
@@ -70,6 +75,11 @@ TX11Backend::TX11Backend(Display* display)
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
+  XVisualInfo argb{};
+  if (XMatchVisualInfo(display_, screen_, 32, TrueColor, &argb)) {
+    argb_visual_ = argb.visual;
+    argb_colormap_ = XCreateColormap(display_, root_, argb_visual_, AllocNone);
+  }
   // The root's mask is ours alone: the tray's host announcements, the window manager coming
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
@@ -84,7 +94,7 @@ TX11Backend::~TX11Backend() {
   tray_.reset();
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   XFreeGC(display_, gc_);
-  XCloseDisplay(display_);
+  if (argb_colormap_) XFreeColormap(display_, argb_colormap_);
 }
 
 TX11Surface* TX11Backend::Find(TSurfaceId id) {
@@ -97,7 +107,9 @@ TX11Surface* TX11Backend::FindByWindow(Window window) {
   return found == by_window_.end() ? nullptr : Find(found->second);
 }
 
-TX11Surface* TX11Backend::Application() { return application_ ? Find(application_) : nullptr; }
+TX11Surface* TX11Backend::Application() {
+  return application_ ? Find(application_) : nullptr;
+}
 
 void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   DestroySurface(id);
@@ -106,12 +118,14 @@ void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   surface->kind = params.kind;
   surface->modal = params.modal;
   surface->outer = params.bounds;
+  surface->last_seen = {params.bounds.left, params.bounds.top};
   surface->client = ClientSize(*surface, params.bounds);
   if (params.kind == TSurfaceKind::kApplication) {
     application_ = id;
     application_title_ = params.title;
   }
   surface->window = CreateWindowFor(*surface);
+  surface->parent = root_;
   if (params.kind != TSurfaceKind::kMenu) DescribeToWindowManager(*surface, params);
   if (params.kind != TSurfaceKind::kApplication) {
     surface->pictures = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
@@ -128,9 +142,16 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
   attrs.colormap = colormap_;
   attrs.event_mask = kSurfaceEvents;
   TPoint at{surface.outer.left, surface.outer.top};
+  Visual* visual = visual_;
+  int depth = depth_;
   if (surface.kind == TSurfaceKind::kApplication) {
     at = {kOffScreen, kOffScreen};
-    attrs.background_pixel = 0;
+    if (argb_visual_) {
+      visual = argb_visual_;
+      depth = 32;
+      attrs.colormap = argb_colormap_;
+    }
+    attrs.background_pixel = 0;  // with alpha: fully transparent
     mask |= CWBackPixel;
   } else {
     // No background: Expose is answered from the back buffer, so the server clearing the
@@ -143,8 +164,8 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
     attrs.save_under = True;
     mask |= CWOverrideRedirect | CWSaveUnder;
   }
-  return XCreateWindow(display_, root_, at.x, at.y, surface.client.cx, surface.client.cy, 0, depth_,
-                       InputOutput, visual_, mask, &attrs);
+  return XCreateWindow(display_, root_, at.x, at.y, surface.client.cx, surface.client.cy, 0, depth,
+                       InputOutput, visual, mask, &attrs);
 }
 
 void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
@@ -157,7 +178,9 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   SetTitleHints(display_, atoms_, surface.window, params.title);
   SetClassHint(display_, surface.window, WindowClass(params));
   SetMotifHints(display_, atoms_, surface.window, dialog);
-  SetFixedSizeHints(display_, surface.window, surface.client);
+  TPoint at =
+      application ? TPoint{kOffScreen, kOffScreen} : TPoint{surface.outer.left, surface.outer.top};
+  SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
   SetProcessHints(display_, atoms_, surface.window);
   if (params.icon) SetIconHint(display_, atoms_, surface.window, *params.icon);
@@ -167,14 +190,17 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   XSetWMProtocols(display_, surface.window, protocols, 1);
   SetAtomsProperty(display_, surface.window, atoms_.net_wm_window_type,
                    {dialog ? atoms_.net_wm_window_type_dialog : atoms_.net_wm_window_type_normal});
-  if (application) SetCardinalsProperty(display_, surface.window, atoms_.net_wm_window_opacity, {0});
+  if (application) {
+    SetCardinalsProperty(display_, surface.window, atoms_.net_wm_window_opacity, {0});
+  }
   WriteWindowState(surface);
 }
 
 // One class for all of the program's windows, named after the application, so that
 // taskbars and pagers group them.
 std::string TX11Backend::WindowClass(const TSurfaceParams& params) {
-  return application_title_.empty() ? params.title : application_title_;
+  if (!application_title_.empty()) return application_title_;
+  return params.title.empty() ? program_invocation_short_name : params.title;
 }
 
 TSize TX11Backend::ClientSize(const TX11Surface& surface, const TRect& outer) {
@@ -205,17 +231,15 @@ void TX11Backend::SetSurfaceBounds(TSurfaceId id, const TRect& outer) {
   // The application window keeps its hiding place whatever the core thinks of its bounds.
   if (surface->kind == TSurfaceKind::kApplication) return;
   TSize client = ClientSize(*surface, outer);
-  surface->configure_serial = NextRequest(display_);
-  if (client == surface->client) {
-    XMoveWindow(display_, surface->window, outer.left, outer.top);
-    return;
-  }
+  const bool resized = client != surface->client;
   surface->client = client;
   // The size hints first: a window manager holds the window to min = max.
-  if (surface->kind != TSurfaceKind::kMenu) SetFixedSizeHints(display_, surface->window, client);
+  if (resized && surface->kind != TSurfaceKind::kMenu) {
+    SetFixedSizeHints(display_, surface->window, {outer.left, outer.top}, client);
+  }
   surface->configure_serial = NextRequest(display_);
   XMoveResizeWindow(display_, surface->window, outer.left, outer.top, client.cx, client.cy);
-  ResizeBackBuffer(*surface);
+  if (resized) ResizeBackBuffer(*surface);
 }
 
 void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
@@ -231,8 +255,8 @@ void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
 
 // A new back buffer of the client size, keeping what the old one held.
 void TX11Backend::ResizeBackBuffer(TX11Surface& surface) {
-  Pixmap back = XCreatePixmap(display_, surface.window, surface.client.cx, surface.client.cy,
-                              depth_);
+  Pixmap back =
+      XCreatePixmap(display_, surface.window, surface.client.cx, surface.client.cy, depth_);
   XSetForeground(display_, gc_, BlackPixel(display_, screen_));
   XFillRectangle(display_, back, gc_, 0, 0, surface.client.cx, surface.client.cy);
   if (surface.back != None) {
@@ -261,9 +285,9 @@ void TX11Backend::PaintSurface(TSurfaceId id, const TRect& area,
   TRect visible = area.Intersect(TRect::FromSize(0, 0, surface->client.cx, surface->client.cy));
   if (visible.Empty()) return;
   {
-    TX11Canvas canvas({display_, gc_, surface->back, surface->draw, fonts_, *surface->pictures,
-                       format_},
-                      visible);
+    TX11Canvas canvas(
+        {display_, gc_, surface->back, surface->draw, fonts_, *surface->pictures, format_},
+        visible);
     paint(canvas);
   }
   XCopyArea(display_, surface->back, surface->window, gc_, visible.left, visible.top,
@@ -313,6 +337,8 @@ void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon, const std::str
   tray_->Set(icon_key, icon, tip);
 }
 
-void TX11Backend::TrayRemove(uint32_t icon_key) { tray_->Remove(icon_key); }
+void TX11Backend::TrayRemove(uint32_t icon_key) {
+  tray_->Remove(icon_key);
+}
 
 }  // namespace forms

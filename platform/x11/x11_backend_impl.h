@@ -28,7 +28,8 @@ struct TX11Surface {
   TSurfaceKind kind = TSurfaceKind::kPopup;
   bool modal = false;
   Window window = 0;
-  TRect outer;  // as the core last set it, or as the window manager last moved it
+  Window parent = 0;  // the root, or the window manager's frame
+  TRect outer;        // as the core last set it, or as the window manager last moved it
   TSize client;
   // The frame the window manager put round this window, once it has said so.
   std::optional<TRect> frame;
@@ -46,6 +47,7 @@ struct TX11Surface {
   unsigned long visibility_serial = 0;
   // Configure notifications older than our last move tell of the past.
   unsigned long configure_serial = 0;
+  TPoint last_seen;  // where the window stood when we last looked
 };
 
 class TX11Backend final : public TBackend {
@@ -93,6 +95,7 @@ class TX11Backend final : public TBackend {
   bool Mappable(const TX11Surface& surface) const;
   void Map(TX11Surface& surface, bool activate);
   void Activate(TX11Surface& surface);
+  void SendState(const TX11Surface& surface, bool add, Atom state);
   void WriteWindowState(const TX11Surface& surface);
   void UpdateApplicationMapping();
 
@@ -110,6 +113,7 @@ class TX11Backend final : public TBackend {
   void OnClientMessage(TX11Surface& surface, const XClientMessageEvent& event);
   void OnMapChange(TX11Surface& surface, const XEvent& event);
   void OnProperty(TX11Surface& surface, const XPropertyEvent& event);
+  void OnConfigure(TX11Surface& surface, const XConfigureEvent& event);
   void ReportMoveByWindowManager(TX11Surface& surface);
 
   // x11_keep_above.cpp: keep-above where no window manager does it.
@@ -127,12 +131,20 @@ class TX11Backend final : public TBackend {
   TRect AskFrameExtents();
   std::optional<TRect> AwaitFrameExtents(Window window, int timeout_ms);
 
+  // Closes the display last, after every member that frees X resources through it.
+  struct TDisplayCloser {
+    Display* display;
+    ~TDisplayCloser() { XCloseDisplay(display); }
+  } closer_;
   Display* display_;
   int screen_;
   Window root_;
   Visual* visual_;
   int depth_;
   Colormap colormap_;
+  // A visual with alpha for the application window, so that compositors show none of it.
+  Visual* argb_visual_ = nullptr;
+  Colormap argb_colormap_ = 0;
   GC gc_;
   TX11PixelFormat format_;
   TX11Atoms atoms_;
@@ -149,6 +161,7 @@ class TX11Backend final : public TBackend {
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;
+  Window wm_check_window_ = 0;  // the window manager's own window, watched for its end
   std::optional<TRect> frame_;  // a dialog frame, once known
 
   // Top-level windows restacked since the last look, and the ones that fight us for the top.

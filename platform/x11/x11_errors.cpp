@@ -1,9 +1,9 @@
 #include "platform/x11/x11_errors.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace forms {
 namespace {
@@ -30,8 +30,7 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 
 int OnConnectionLost(Display*) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: lost the connection to the X display\n",
-               program_invocation_short_name);
+  std::fprintf(stderr, "%s: lost the connection to the X display\n", program_invocation_short_name);
   // Not exit(): destructors would talk to the dead connection and land here again.
   _exit(1);
 }
@@ -50,12 +49,13 @@ TX11ErrorTrap::TX11ErrorTrap(Display* display)
 
 TX11ErrorTrap::~TX11ErrorTrap() {
   // Errors of the trapped requests may still be on their way; collect them here.
-  XSync(display_, False);
+  if (NextRequest(display_) != synced_until_) XSync(display_, False);
   --g_errors.traps_open;
 }
 
 bool TX11ErrorTrap::Failed() {
   XSync(display_, False);
+  synced_until_ = NextRequest(display_);
   return g_errors.count != errors_before_ && g_errors.last_serial >= first_serial_;
 }
 

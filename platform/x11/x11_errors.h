@@ -25,6 +25,7 @@ class TX11ErrorTrap {
   Display* display_;
   unsigned long first_serial_;
   unsigned long errors_before_;
+  unsigned long synced_until_ = 0;  // the next request when we last waited for the server
 };
 
 }  // namespace forms

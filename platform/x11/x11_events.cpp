@@ -4,8 +4,8 @@
 // time, so it works under a faked clock too.
 #include "platform/x11/x11_backend_impl.h"
 
-#include <X11/keysym.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -110,7 +110,9 @@ void TX11Backend::CompressMotion(XEvent& event) {
 
 void TX11Backend::Dispatch(const XEvent& event) {
   if (tray_->HandleEvent(event)) return;
-  if (event.xany.window == root_) {
+  if (event.type == DestroyNotify && event.xany.window == wm_check_window_ && wm_check_window_) {
+    OnWindowManagerChanged();
+  } else if (event.xany.window == root_) {
     DispatchRootEvent(event);
   } else if (TX11Surface* surface = FindByWindow(event.xany.window)) {
     DispatchSurfaceEvent(*surface, event);
@@ -173,7 +175,10 @@ void TX11Backend::DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event
       OnMapChange(surface, event);
       break;
     case ConfigureNotify:
-      if (event.xconfigure.serial >= surface.configure_serial) ReportMoveByWindowManager(surface);
+      OnConfigure(surface, event.xconfigure);
+      break;
+    case ReparentNotify:
+      surface.parent = event.xreparent.parent;
       break;
     case PropertyNotify:
       OnProperty(surface, event.xproperty);
@@ -227,7 +232,17 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   if (!surface.shown) return;
   surface.mapped = true;
   if (surface.focus_wanted) Activate(surface);
-  // The window manager may have put a dialog elsewhere than asked (kept it on the screen).
+  // A window manager may have put a dialog elsewhere than asked (kept it on the screen).
+  // Inside a frame the window may be mapped before the frame is placed; the synthetic
+  // notification that follows tells where it went.
+  if (surface.parent == root_) ReportMoveByWindowManager(surface);
+}
+
+// Inside a frame a window only moves relative to the frame; the window manager tells of
+// moves on the screen with a synthetic notification.
+void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event) {
+  if (event.serial < surface.configure_serial) return;
+  if (!event.send_event && surface.parent != root_) return;
   ReportMoveByWindowManager(surface);
 }
 
@@ -240,7 +255,10 @@ void TX11Backend::OnProperty(TX11Surface& surface, const XPropertyEvent& event) 
 }
 
 // Only dialogs: the core is the authority on where a popup is (it drags the clock window),
-// and a late notification of an old position would fight it.
+// and a late notification of an old position would fight it. A dialog's move is the window
+// manager's when the window stands somewhere new that the core did not ask for. It is read
+// from the window, not from the notification, which may tell of a place from before our
+// last move reached the window manager.
 void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
   if (surface.kind != TSurfaceKind::kDialog || !surface.mapped) return;
   int x = 0;
@@ -249,6 +267,8 @@ void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
   XTranslateCoordinates(display_, surface.window, root_, 0, 0, &x, &y, &child);
   TRect frame = FrameOf(surface);
   TPoint outer{x - frame.left, y - frame.top};
+  if (outer == surface.last_seen) return;
+  surface.last_seen = outer;
   if (outer == TPoint{surface.outer.left, surface.outer.top}) return;
   surface.outer = surface.outer.Offset(outer.x - surface.outer.left, outer.y - surface.outer.top);
   if (sink_) sink_->Moved(surface.id, outer);

@@ -24,10 +24,10 @@ XftFont* TX11Fonts::Font(const TFontSpec& spec) {
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
   std::string family = FamilyFor(spec.name);
-  XftFont* font = XftFontOpen(display_, screen_, XFT_FAMILY, XftTypeString, family.c_str(),
-                              XFT_PIXEL_SIZE, XftTypeDouble, double(spec.height), XFT_WEIGHT,
-                              XftTypeInteger, spec.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
-                              nullptr);
+  XftFont* font =
+      XftFontOpen(display_, screen_, XFT_FAMILY, XftTypeString, family.c_str(), XFT_PIXEL_SIZE,
+                  XftTypeDouble, double(spec.height), XFT_WEIGHT, XftTypeInteger,
+                  spec.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR, nullptr);
   fonts_.emplace(key, font);
   return font;
 }

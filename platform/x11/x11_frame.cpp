@@ -15,13 +15,18 @@ constexpr int kFrameAnswerMs = 500;
 }  // namespace
 
 // An EWMH window manager names a window of its own on the root, which names itself again;
-// a stale property of a window manager that died names a window that is gone.
+// a stale property of a window manager that died names a window that is gone. A window
+// manager that ends may leave the property behind, so its window's end is watched too.
 bool TX11Backend::DetectWindowManager() {
+  wm_check_window_ = 0;
   Window check = GetWindowProperty(display_, root_, atoms_.net_supporting_wm_check);
   if (!check) return false;
   TX11ErrorTrap trap(display_);
   Window self = GetWindowProperty(display_, check, atoms_.net_supporting_wm_check);
-  return !trap.Failed() && self == check;
+  XSelectInput(display_, check, StructureNotifyMask);
+  if (trap.Failed() || self != check) return false;
+  wm_check_window_ = check;
+  return true;
 }
 
 void TX11Backend::OnWindowManagerChanged() {

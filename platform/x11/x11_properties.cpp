@@ -4,7 +4,8 @@
 
 namespace forms {
 
-void SetAtomsProperty(Display* display, Window window, Atom property, const std::vector<Atom>& atoms) {
+void SetAtomsProperty(Display* display, Window window, Atom property,
+                      const std::vector<Atom>& atoms) {
   XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(atoms.data()),
                   static_cast<int>(atoms.size()));
@@ -27,8 +28,7 @@ void SetUtf8Property(Display* display, Window window, Atom property, Atom utf8,
 namespace {
 
 // The 32-bit items of a property of the given type, at most `max_items` of them.
-std::vector<long> Get32(Display* display, Window window, Atom property, Atom type,
-                        long max_items) {
+std::vector<long> Get32(Display* display, Window window, Atom property, Atom type, long max_items) {
   Atom actual_type = None;
   int format = 0;
   unsigned long count = 0;

@@ -9,7 +9,8 @@
 
 namespace forms {
 
-void SetAtomsProperty(Display* display, Window window, Atom property, const std::vector<Atom>& atoms);
+void SetAtomsProperty(Display* display, Window window, Atom property,
+                      const std::vector<Atom>& atoms);
 // 32-bit properties travel as longs in Xlib, whatever the size of a long.
 void SetCardinalsProperty(Display* display, Window window, Atom property,
                           const std::vector<long>& values);

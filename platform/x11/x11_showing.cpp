@@ -24,14 +24,15 @@ bool TX11Backend::Mappable(const TX11Surface& surface) const {
 void TX11Backend::ShowSurface(TSurfaceId id, bool activate) {
   TX11Surface* surface = Find(id);
   if (!surface) return;
-  const bool was_shown = surface->shown;
   surface->shown = true;
   if (surface->mapped) {
     if (activate) Activate(*surface);
     return;
   }
   if (activate && surface->kind != TSurfaceKind::kMenu) surface->focus_wanted = true;
-  if (!was_shown && Mappable(*surface)) Map(*surface, activate);
+  // Also when shown already: the window manager may have iconified it, and a map brings
+  // it back.
+  if (Mappable(*surface)) Map(*surface, activate);
 }
 
 void TX11Backend::Map(TX11Surface& surface, bool activate) {
@@ -98,12 +99,18 @@ bool TX11Backend::SetSurfaceAbove(TSurfaceId id, bool above) {
   // manager's, and a request asks it to change; otherwise the property itself is the word.
   if (!surface->mapped || !wm_running_) WriteWindowState(*surface);
   if (surface->shown && wm_running_) {
-    SendToRoot(display_, root_, surface->window, atoms_.net_wm_state,
-               {above ? kStateAdd : kStateRemove, long(atoms_.net_wm_state_above), 0,
-                kSourceApplication, 0});
+    SendState(*surface, above, atoms_.net_wm_state_above);
+    if (surface->kind == TSurfaceKind::kApplication) {
+      SendState(*surface, !above, atoms_.net_wm_state_below);
+    }
   }
   if (!wm_running_ && above && surface->mapped) RaiseAboveSurfaces(RootChildren());
   return !trap.Failed();
+}
+
+void TX11Backend::SendState(const TX11Surface& surface, bool add, Atom state) {
+  SendToRoot(display_, root_, surface.window, atoms_.net_wm_state,
+             {add ? kStateAdd : kStateRemove, long(state), 0, kSourceApplication, 0});
 }
 
 void TX11Backend::WriteWindowState(const TX11Surface& surface) {
@@ -114,7 +121,12 @@ void TX11Backend::WriteWindowState(const TX11Surface& surface) {
     state.push_back(atoms_.net_wm_state_skip_pager);
   }
   if (surface.modal) state.push_back(atoms_.net_wm_state_modal);
-  if (surface.above) state.push_back(atoms_.net_wm_state_above);
+  if (surface.above) {
+    state.push_back(atoms_.net_wm_state_above);
+  } else if (surface.kind == TSurfaceKind::kApplication) {
+    // Where a window manager keeps it on the screen, under everything else.
+    state.push_back(atoms_.net_wm_state_below);
+  }
   SetAtomsProperty(display_, surface.window, atoms_.net_wm_state, state);
 }
 

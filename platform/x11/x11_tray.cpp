@@ -1,7 +1,9 @@
 #include "platform/x11/x11_tray.h"
 
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_fonts.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -27,11 +29,9 @@ constexpr long kXEmbedMapped = 1;
 constexpr int kTrayIconSize = 32;
 constexpr int kHoverDelayMs = 600;
 
-// "MS Sans Serif" is not on Linux; this face has its narrow build and a close width.
-constexpr const char* kTipFamily = "Liberation Sans Narrow";
-constexpr double kTipPixelSize = 12;
-constexpr XRenderColor kTipInk = {0, 0, 0, 0xffff};
-constexpr XRenderColor kTipPaper = {0xffff, 0xffff, 0xe1e1, 0xffff};  // 255,255,225
+const TFontSpec kTipFont = {"MS Sans Serif", 12, false};
+constexpr TRgb kTipInk = {0, 0, 0};
+constexpr TRgb kTipPaper = {255, 255, 225};
 constexpr int kTipPadX = 3;
 constexpr int kTipPadY = 1;
 constexpr int kTipBelowPointer = 20;  // clears the arrow cursor
@@ -39,36 +39,6 @@ constexpr int kTipBelowPointer = 20;  // clears the arrow cursor
 constexpr long kIconEvents = ExposureMask | StructureNotifyMask | ButtonPressMask |
                              ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                              PointerMotionMask;
-
-// Requests on the host's windows may fail at any moment: the host can exit between two
-// requests. The default handler would end the program, so such requests run inside a trap.
-int g_tray_x_error = 0;
-
-int TrayErrorHandler(Display*, XErrorEvent* error) {
-  g_tray_x_error = error->error_code;
-  return 0;
-}
-
-class TTrayErrorTrap {
- public:
-  explicit TTrayErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);  // earlier errors belong to the handler before ours
-    g_tray_x_error = 0;
-    previous_ = XSetErrorHandler(TrayErrorHandler);
-  }
-  ~TTrayErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-  }
-  bool Failed() {
-    XSync(display_, False);
-    return g_tray_x_error != 0;
-  }
-
- private:
-  Display* display_;
-  XErrorHandler previous_;
-};
 
 // The picture scaled into the centred square that fits the slot, nearest neighbour so the
 // mask keeps its hard edge; the rest of the slot is transparent.
@@ -200,17 +170,19 @@ struct TX11TrayIcon {
     face = XCreatePixmap(display, window, width, height, depth);
     XSetClipMask(display, gc, None);
     XPutImage(display, face, gc, colours, 0, 0, 0, 0, width, height);
-    if (!alpha) {
-      mask = XCreatePixmap(display, window, width, height, 1);
-      GC mask_gc = XCreateGC(display, mask, 0, nullptr);
-      XSetForeground(display, mask_gc, 1);  // an XYBitmap draws 1 bits in the foreground
-      XSetBackground(display, mask_gc, 0);
-      XPutImage(display, mask, mask_gc, bits, 0, 0, 0, 0, width, height);
-      XFreeGC(display, mask_gc);
-    }
+    if (!alpha) BuildMask(display, bits);
     XDestroyImage(colours);
     XDestroyImage(bits);
     return opaque;
+  }
+
+  void BuildMask(Display* display, XImage* bits) {
+    mask = XCreatePixmap(display, window, width, height, 1);
+    GC mask_gc = XCreateGC(display, mask, 0, nullptr);
+    XSetForeground(display, mask_gc, 1);  // an XYBitmap draws 1 bits in the foreground
+    XSetBackground(display, mask_gc, 0);
+    XPutImage(display, mask, mask_gc, bits, 0, 0, 0, 0, width, height);
+    XFreeGC(display, mask_gc);
   }
 
   void Paint(Display* display) {
@@ -233,33 +205,25 @@ struct TX11TrayIcon {
 
 // The tooltip: one override-redirect window shared by all icons, drawn through a pixmap.
 struct TX11TrayTip {
-  Display* display = nullptr;
-  int screen = 0;
+  Display* display;
+  int screen;
+  TX11Fonts fonts;
   Window window = 0;
   Pixmap buffer = 0;
   GC gc = nullptr;
   XftDraw* draw = nullptr;
-  XftFont* font = nullptr;
-  XftColor ink{};
-  XftColor paper{};
   int width = 0;
   int height = 0;
-  std::string text;
   uint32_t key = 0;
   bool shown = false;
 
-  TX11TrayTip(Display* d, int s) : display(d), screen(s) {
-    Visual* visual = DefaultVisual(display, screen);
-    Colormap colormap = DefaultColormap(display, screen);
-    font = XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, kTipFamily, XFT_PIXEL_SIZE,
-                       XftTypeDouble, kTipPixelSize, nullptr);
-    XftColorAllocValue(display, visual, colormap, &kTipInk, &ink);
-    XftColorAllocValue(display, visual, colormap, &kTipPaper, &paper);
+  TX11TrayTip(Display* d, int s)
+      : display(d), screen(s), fonts(d, s, DefaultVisual(d, s), DefaultColormap(d, s)) {
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.save_under = True;
-    a.background_pixel = paper.pixel;
-    a.border_pixel = ink.pixel;
+    a.background_pixel = fonts.Colour(kTipPaper)->pixel;
+    a.border_pixel = fonts.Colour(kTipInk)->pixel;
     a.event_mask = ExposureMask;
     window = XCreateWindow(
         display, RootWindow(display, screen), 0, 0, 1, 1, 1, CopyFromParent, InputOutput,
@@ -267,7 +231,8 @@ struct TX11TrayTip {
         CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask, &a);
     gc = XCreateGC(display, window, 0, nullptr);
     XSetGraphicsExposures(display, gc, False);
-    draw = XftDrawCreate(display, window, visual, colormap);
+    draw = XftDrawCreate(display, window, DefaultVisual(display, screen),
+                         DefaultColormap(display, screen));
   }
 
   ~TX11TrayTip() {
@@ -275,25 +240,13 @@ struct TX11TrayTip {
     if (buffer) XFreePixmap(display, buffer);
     XFreeGC(display, gc);
     XDestroyWindow(display, window);
-    Visual* visual = DefaultVisual(display, screen);
-    Colormap colormap = DefaultColormap(display, screen);
-    XftColorFree(display, visual, colormap, &ink);
-    XftColorFree(display, visual, colormap, &paper);
-    if (font) XftFontClose(display, font);
   }
 
-  // Sizes the window to `new_text` and composes it in the buffer.
-  void Layout(const std::string& new_text) {
-    text = new_text;
-    XGlyphInfo extents{};
-    if (font) {
-      XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(text.data()),
-                         int(text.size()), &extents);
-    }
-    int ascent = font ? font->ascent : 10;
-    int descent = font ? font->descent : 3;
-    int w = extents.xOff + 2 * kTipPadX;
-    int h = ascent + descent + 2 * kTipPadY;
+  // Sizes the window to the text and composes it in the buffer.
+  void Layout(const std::string& text) {
+    TTextExtent extent = fonts.Measure(kTipFont, text);
+    int w = extent.width + 2 * kTipPadX;
+    int h = extent.Height() + 2 * kTipPadY;
     if (w != width || h != height || !buffer) {
       width = w;
       height = h;
@@ -302,9 +255,9 @@ struct TX11TrayTip {
       XftDrawChange(draw, buffer);
       XResizeWindow(display, window, width, height);
     }
-    XftDrawRect(draw, &paper, 0, 0, width, height);
-    if (font) {
-      XftDrawStringUtf8(draw, &ink, font, kTipPadX, kTipPadY + ascent,
+    XftDrawRect(draw, fonts.Colour(kTipPaper), 0, 0, width, height);
+    if (XftFont* font = fonts.Font(kTipFont)) {
+      XftDrawStringUtf8(draw, fonts.Colour(kTipInk), font, kTipPadX, kTipPadY + extent.ascent,
                         reinterpret_cast<const FcChar8*>(text.data()), int(text.size()));
     }
   }
@@ -344,7 +297,7 @@ TX11Tray::~TX11Tray() {
   for (auto& [key, icon] : icons_) icon->Release(display_, true);
   tip_.reset();
   if (host_) {
-    TTrayErrorTrap trap(display_);
+    TX11ErrorTrap trap(display_);
     XSelectInput(display_, host_, NoEventMask);
   }
   XFlush(display_);
@@ -356,38 +309,46 @@ bool TX11Tray::IsManagerMessage(const XEvent& event) const {
          Atom(event.xclient.data.l[1]) == selection_atom_;
 }
 
-// Finds the host and watches it for its end. The server is grabbed so the owner cannot
-// change between the question and the watch.
+// Finds the host and watches it for its end. Requests on its windows run in a trap, since
+// it may exit between any two; the server is grabbed so the owner cannot change between the
+// question and the watch.
 void TX11Tray::TrackHost() {
-  TTrayErrorTrap trap(display_);
-  if (host_) XSelectInput(display_, host_, NoEventMask);  // a host we are leaving
+  if (host_) {  // a host we are leaving, perhaps gone already
+    TX11ErrorTrap trap(display_);
+    XSelectInput(display_, host_, NoEventMask);
+  }
   ForgetHost();
+  TX11ErrorTrap trap(display_);
   XGrabServer(display_);
   Window owner = XGetSelectionOwner(display_, selection_atom_);
   if (owner != None) XSelectInput(display_, owner, StructureNotifyMask);
   XUngrabServer(display_);
   if (owner == None || trap.Failed()) return;
   host_ = owner;
+  ReadHostVisual();
+}
 
+// The visual the host wants its icons in, if it says; only TrueColor ones are taken.
+void TX11Tray::ReadHostVisual() {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, rest = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, owner, visual_atom_, 0, 1, False, XA_VISUALID, &type, &format,
-                         &count, &rest, &data) == Success &&
-      data && format == 32 && count == 1) {
-    XVisualInfo wanted{};
-    wanted.visualid = VisualID(*reinterpret_cast<unsigned long*>(data));
-    wanted.screen = screen_;
-    int found = 0;
-    XVisualInfo* info = XGetVisualInfo(display_, VisualIDMask | VisualScreenMask, &wanted, &found);
-    if (info && found > 0 && info->c_class == TrueColor) {
-      host_visual_ = info->visual;
-      host_depth_ = info->depth;
-    }
-    if (info) XFree(info);
-  }
+  bool read = XGetWindowProperty(display_, host_, visual_atom_, 0, 1, False, XA_VISUALID, &type,
+                                 &format, &count, &rest, &data) == Success;
+  XVisualInfo wanted{};
+  bool valid = read && data && format == 32 && count == 1;
+  if (valid) wanted.visualid = VisualID(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
+  if (!valid) return;
+  wanted.screen = screen_;
+  int found = 0;
+  XVisualInfo* info = XGetVisualInfo(display_, VisualIDMask | VisualScreenMask, &wanted, &found);
+  if (info && found > 0 && info->c_class == TrueColor) {
+    host_visual_ = info->visual;
+    host_depth_ = info->depth;
+  }
+  if (info) XFree(info);
 }
 
 void TX11Tray::ForgetHost() {
@@ -418,7 +379,7 @@ void TX11Tray::SendDockRequest(Window icon_window) {
   message.xclient.data.l[0] = CurrentTime;
   message.xclient.data.l[1] = kTrayRequestDock;
   message.xclient.data.l[2] = long(icon_window);
-  TTrayErrorTrap trap(display_);
+  TX11ErrorTrap trap(display_);
   XSendEvent(display_, host_, False, NoEventMask, &message);
 }
 
@@ -428,11 +389,17 @@ void TX11Tray::EnsureWindow(TX11TrayIcon& icon) {
   int depth = host_visual_ ? host_depth_ : DefaultDepth(display_, screen_);
   if (icon.window && icon.visual == visual) return;
   icon.Release(display_, true);
-
   icon.visual = visual;
   icon.depth = depth;
   icon.alpha = depth == 32;
   icon.width = icon.height = kTrayIconSize;
+  CreateIconWindow(icon);
+  icon.gc = XCreateGC(display_, icon.window, 0, nullptr);
+  XSetGraphicsExposures(display_, icon.gc, False);  // copies come from whole pixmaps
+  icon.shown = icon.BuildFace(display_);            // painted by the Expose of the host's mapping
+}
+
+void TX11Tray::CreateIconWindow(TX11TrayIcon& icon) {
   XSetWindowAttributes a{};
   unsigned long fields = CWEventMask;
   a.event_mask = kIconEvents;
@@ -443,14 +410,14 @@ void TX11Tray::EnsureWindow(TX11TrayIcon& icon) {
     a.background_pixmap = ParentRelative;
     fields |= CWBackPixmap;
   }
-  if (visual != DefaultVisual(display_, screen_)) {
-    icon.colormap = XCreateColormap(display_, root_, visual, AllocNone);
+  if (icon.visual != DefaultVisual(display_, screen_)) {
+    icon.colormap = XCreateColormap(display_, root_, icon.visual, AllocNone);
     a.colormap = icon.colormap;
     a.border_pixel = 0;  // a foreign visual needs its own colormap and border
     fields |= CWColormap | CWBorderPixel;
   }
-  icon.window = XCreateWindow(display_, root_, 0, 0, icon.width, icon.height, 0, depth, InputOutput,
-                              visual, fields, &a);
+  icon.window = XCreateWindow(display_, root_, 0, 0, icon.width, icon.height, 0, icon.depth,
+                              InputOutput, icon.visual, fields, &a);
 
   XSizeHints* hints = XAllocSizeHints();
   hints->flags = PMinSize | PBaseSize;
@@ -461,9 +428,6 @@ void TX11Tray::EnsureWindow(TX11TrayIcon& icon) {
   long info[2] = {0, kXEmbedMapped};  // protocol version 0; the host maps us
   XChangeProperty(display_, icon.window, xembed_info_atom_, xembed_info_atom_, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(info), 2);
-  icon.gc = XCreateGC(display_, icon.window, 0, nullptr);
-  XSetGraphicsExposures(display_, icon.gc, False);  // copies come from whole pixmaps
-  icon.shown = icon.BuildFace(display_);            // painted by the Expose of the host's mapping
 }
 
 TX11Tray::TIconMap::iterator TX11Tray::FindByWindow(Window window) {
@@ -526,11 +490,11 @@ void TX11Tray::OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event
       OnButton(key, event.xbutton, TMouseAction::kRelease);
       break;
     case MotionNotify:
-      OnPointerRest(key, event.xmotion.x_root, event.xmotion.y_root, event.xmotion.y);
+      OnPointerOver(key, event.xmotion.x_root, event.xmotion.y_root, event.xmotion.y);
       on_mouse_(key, TMouseAction::kMove, TMouseButton::mbLeft);
       break;
     case EnterNotify:
-      OnPointerRest(key, event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.y);
+      OnPointerOver(key, event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.y);
       break;
     case LeaveNotify:
       EndHover(key);
@@ -567,7 +531,7 @@ void TX11Tray::OnXEmbed(TX11TrayIcon& icon, const XClientMessageEvent& event) {
   reply.xclient.format = 32;
   reply.xclient.data.l[0] = event.data.l[0];
   reply.xclient.data.l[1] = detail == kXEmbedFocusFirst ? kXEmbedFocusNext : kXEmbedFocusPrev;
-  TTrayErrorTrap trap(display_);
+  TX11ErrorTrap trap(display_);
   XSendEvent(display_, icon.embedder, False, NoEventMask, &reply);
 }
 
@@ -589,7 +553,7 @@ void TX11Tray::OnButton(uint32_t key, const XButtonEvent& event, TMouseAction ac
   }
 }
 
-void TX11Tray::OnPointerRest(uint32_t key, int root_x, int root_y, int icon_y) {
+void TX11Tray::OnPointerOver(uint32_t key, int root_x, int root_y, int icon_y) {
   pointer_x_ = root_x;
   pointer_y_ = root_y;
   icon_top_ = root_y - icon_y;

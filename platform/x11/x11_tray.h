@@ -45,18 +45,20 @@ class TX11Tray {
 
   bool IsManagerMessage(const XEvent& event) const;
   void TrackHost();
+  void ReadHostVisual();
   void ForgetHost();
   void DockAll();
   void Dock(TX11TrayIcon& icon);
   void SendDockRequest(Window icon_window);
   void EnsureWindow(TX11TrayIcon& icon);
+  void CreateIconWindow(TX11TrayIcon& icon);
   TIconMap::iterator FindByWindow(Window window);
 
   void OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event);
   void OnReparent(uint32_t key, TX11TrayIcon& icon, const XReparentEvent& event);
   void OnXEmbed(TX11TrayIcon& icon, const XClientMessageEvent& event);
   void OnButton(uint32_t key, const XButtonEvent& event, TMouseAction action);
-  void OnPointerRest(uint32_t key, int root_x, int root_y, int icon_y);
+  void OnPointerOver(uint32_t key, int root_x, int root_y, int icon_y);
 
   void EndHover(uint32_t key);
   void RestartHover();

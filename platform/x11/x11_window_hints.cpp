@@ -5,9 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace forms {
@@ -26,9 +26,12 @@ void SetClassHint(Display* display, Window window, const std::string& res_class)
   XSetClassHint(display, window, &hint);
 }
 
-void SetFixedSizeHints(Display* display, Window window, TSize size) {
+void SetFixedSizeHints(Display* display, Window window, TPoint at, TSize size) {
   XSizeHints* hints = XAllocSizeHints();
   hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+  // Obsolete fields, but older window managers still read the position from them.
+  hints->x = at.x;
+  hints->y = at.y;
   hints->min_width = hints->max_width = size.cx;
   hints->min_height = hints->max_height = size.cy;
   hints->win_gravity = NorthWestGravity;
@@ -45,8 +48,8 @@ void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool
   // flags, functions, decorations, input mode, status
   long hints[5] = {kFunctionsFlag | kDecorationsFlag, kFunctionMove,
                    decorated ? kDecorationBorder | kDecorationTitle : 0, 0, 0};
-  XChangeProperty(display, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+  XChangeProperty(display, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
 void SetIconHint(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon) {
@@ -74,7 +77,8 @@ void SetProcessHints(Display* display, const TX11Atoms& atoms, Window window) {
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) == 0) {
     XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::strlen(host)));
+                    reinterpret_cast<const unsigned char*>(host),
+                    static_cast<int>(std::strlen(host)));
   }
   SetCardinalsProperty(display, window, atoms.net_wm_pid, {long(getpid())});
 }

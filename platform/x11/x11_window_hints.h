@@ -18,7 +18,7 @@ void SetTitleHints(Display* display, const TX11Atoms& atoms, Window window,
 void SetClassHint(Display* display, Window window, const std::string& res_class);
 // A window of exactly `size` (min = max), placed where the program puts it: the frame's
 // top-left lands on the requested position.
-void SetFixedSizeHints(Display* display, Window window, TSize size);
+void SetFixedSizeHints(Display* display, Window window, TPoint at, TSize size);
 // Border and title bar, or no decorations at all; either way the user can only move it.
 void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool decorated);
 void SetIconHint(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon);
