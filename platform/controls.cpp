@@ -153,7 +153,7 @@ std::vector<std::string> TLabel::Lines() const {
     if (end == std::string::npos) end = caption_.size();
     std::string word = caption_.substr(pos, end - pos);
     std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && MeasureText(font_.Spec(), candidate).width > Width()) {
+    if (!line.empty() && MeasureText(font_.Request(), candidate).width > Width()) {
       lines.push_back(line);
       line = word;
     } else {
@@ -175,7 +175,7 @@ std::vector<std::string> TLabel::Lines() const {
 
 void TLabel::AdjustSize() {
   if (loading_ || !auto_size_ || word_wrap_ || !Application) return;
-  TTextExtent e = MeasureText(font_.Spec(), caption_);
+  TTextExtent e = MeasureText(font_.Request(), caption_);
   SetBounds(Left(), Top(), e.width, e.Height());
 }
 
@@ -188,13 +188,13 @@ void TLabel::Paint(TCanvas& canvas) {
   const TRect& box = BoundsRect();
   canvas.FillRect(box, ColorToRgb(color_));
   if (!word_wrap_) {
-    canvas.DrawText(box.left, box.top, font_.Spec(), ColorToRgb(font_.Color()), caption_, box);
+    canvas.DrawText(box.left, box.top, font_.Request(), ColorToRgb(font_.Color()), caption_, box);
     return;
   }
-  TTextExtent line_extent = MeasureText(font_.Spec(), "Ag");
+  TTextExtent line_extent = MeasureText(font_.Request(), "Ag");
   int y = box.top;
   for (const std::string& line : Lines()) {
-    canvas.DrawText(box.left, y, font_.Spec(), ColorToRgb(font_.Color()), line, box);
+    canvas.DrawText(box.left, y, font_.Request(), ColorToRgb(font_.Color()), line, box);
     y += line_extent.Height();
     if (y >= box.bottom) break;
   }
@@ -290,11 +290,11 @@ void TButton::Paint(TCanvas& canvas) {
   } else {
     Draw3DFrame(canvas, r, true);
   }
-  TTextExtent e = MeasureText(Font.Spec(), Caption);
+  TTextExtent e = MeasureText(Font.Request(), Caption);
   int shift = pressed_ ? 1 : 0;
   int x = r.left + (r.Width() - e.width) / 2 + shift;
   int y = r.top + (r.Height() - e.Height()) / 2 + shift;
-  canvas.DrawText(x, y, Font.Spec(), ColorToRgb(Enabled ? clBtnText : clGrayText), Caption, r);
+  canvas.DrawText(x, y, Font.Request(), ColorToRgb(Enabled ? clBtnText : clGrayText), Caption, r);
 }
 
 }  // namespace forms

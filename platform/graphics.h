@@ -26,7 +26,7 @@ class TFont {
   void SetColor(TColor color);
   void SetBold(bool bold);
   void Assign(const TFont& other);
-  TFontSpec Spec() const { return {name_, height_, bold_}; }
+  TFontSpec Request() const { return {name_, height_, bold_}; }
 
   std::function<void()> OnChange;
 

@@ -19,15 +19,15 @@ std::string TX11Fonts::FamilyFor(const std::string& name) {
   return name;
 }
 
-XftFont* TX11Fonts::Font(const TFontSpec& spec) {
-  TFontKey key{spec.name, spec.height, spec.bold};
+XftFont* TX11Fonts::Font(const TFontSpec& wanted) {
+  TFontKey key{wanted.name, wanted.height, wanted.bold};
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
-  std::string family = FamilyFor(spec.name);
+  std::string family = FamilyFor(wanted.name);
   XftFont* font =
       XftFontOpen(display_, screen_, XFT_FAMILY, XftTypeString, family.c_str(), XFT_PIXEL_SIZE,
-                  XftTypeDouble, double(spec.height), XFT_WEIGHT, XftTypeInteger,
-                  spec.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR, nullptr);
+                  XftTypeDouble, double(wanted.height), XFT_WEIGHT, XftTypeInteger,
+                  wanted.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR, nullptr);
   fonts_.emplace(key, font);
   return font;
 }
@@ -42,8 +42,8 @@ const XftColor* TX11Fonts::Colour(TRgb rgb) {
   return &colours_.emplace(key, colour).first->second;
 }
 
-TTextExtent TX11Fonts::Measure(const TFontSpec& spec, std::string_view text) {
-  XftFont* font = Font(spec);
+TTextExtent TX11Fonts::Measure(const TFontSpec& wanted, std::string_view text) {
+  XftFont* font = Font(wanted);
   if (!font) return {};
   XGlyphInfo glyphs{};
   XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(text.data()),

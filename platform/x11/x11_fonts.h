@@ -22,9 +22,9 @@ class TX11Fonts {
   TX11Fonts& operator=(const TX11Fonts&) = delete;
 
   // Null only when fontconfig has no font at all.
-  XftFont* Font(const TFontSpec& spec);
+  XftFont* Font(const TFontSpec& wanted);
   const XftColor* Colour(TRgb rgb);
-  TTextExtent Measure(const TFontSpec& spec, std::string_view text);
+  TTextExtent Measure(const TFontSpec& wanted, std::string_view text);
 
   // The fontconfig family that stands in for a font name of the program.
   static std::string FamilyFor(const std::string& name);

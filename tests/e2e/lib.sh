@@ -7,6 +7,7 @@
 # Usage in a test:  source "$(dirname "$0")/lib.sh" "$@"
 # Set E2E_KEEP=1 to keep the temporary folder (screenshots, logs) for inspection.
 
+# shellcheck disable=SC2034 # the variables set here are read by the tests
 set -u
 
 # A hung step still ends in the clean-up below, well inside CTest's own timeout: the script
@@ -29,8 +30,8 @@ SCREEN_W=1024
 SCREEN_H=768
 CLOCK_W=196
 CLOCK_H=38
-# Half a minute before the year 2000: the clock counts, and no test lives long enough to
-# see the first year end.
+# Where the faked clock starts unless a test says otherwise: counting, half a minute before
+# the year 2000.
 DEFAULT_MOMENT='1999-12-31 23:59:30'
 
 E2E_FAILURES=0
@@ -132,11 +133,12 @@ start_xvfb() {
   started $!
   wait_for 15 grep -q '^[0-9][0-9]*$' "$numfile" ||
     fail "the X server starts" "$(cat "$E2E_TMP/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$numfile")"
-  wait_for 5 xdpyinfo_ok || fail "the X server $DISPLAY answers"
+  DISPLAY=":$(head -n 1 "$numfile")"
+  export DISPLAY
+  wait_for 5 server_answers || fail "the X server $DISPLAY answers"
 }
 
-xdpyinfo_ok() { xwininfo -root >/dev/null 2>&1; }
+server_answers() { xwininfo -root >/dev/null 2>&1; }
 
 # --- the program ---------------------------------------------------------------------------
 
@@ -162,7 +164,7 @@ start_clock() {
 }
 
 wait_for_clock() {
-  wait_for 10 find_clock || fail "the clock window appears" "$(xwininfo -root -tree 2>&1)"
+  wait_for 10 find_clock || fail "the clock window appears" "$(window_tree)"
   CLOCK=$FOUND
 }
 
@@ -196,6 +198,18 @@ wait_exit() {
   QUORVEL_PID=
 }
 
+# expect_clean_exit DESC SECONDS: the program ends by itself within SECONDS with exit code 0.
+# faketime turns a death by a signal into code 1 and names the signal in the output.
+expect_clean_exit() {
+  if ! wait_exit "$2"; then
+    miss "$1" "the program still runs after $2 s"
+  elif [ "$EXIT_CODE" -ne 0 ]; then
+    miss "$1" "exit code $EXIT_CODE; last output: $(tail -n 1 "$E2E_TMP/quorvel.log")"
+  else
+    pass "$1"
+  fi
+}
+
 # --- windows -------------------------------------------------------------------------------
 
 # win_info ID: sets WIN_X WIN_Y WIN_W WIN_H WIN_MAP (IsViewable, IsUnMapped...) and
@@ -222,6 +236,8 @@ map_state() {
 
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
 has_map_state() { [ "$(map_state "$1")" = "$2" ]; }
+# Not on the screen: unmapped or destroyed.
+window_closed() { [ "$(map_state "$1")" != IsViewable ]; }
 
 # The ids of the visible windows whose title matches the regular expression.
 visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
@@ -235,10 +251,13 @@ find_visible() {
 # wait_for_window SECONDS REGEX: FOUND is the window once it is visible.
 wait_for_window() {
   wait_for "$1" find_visible "$2" ||
-    fail "a window titled $2 appears" "$(xwininfo -root -tree 2>&1 | grep 0x)"
+    fail "a window titled $2 appears" "$(window_tree)"
 }
 
 window_count() { visible_windows "$1" | wc -l; }
+
+# Every window on the screen with its geometry, for reports.
+window_tree() { xwininfo -root -tree 2>&1 | grep "0x"; }
 
 # --- the context menu -----------------------------------------------------------------------
 
@@ -248,16 +267,15 @@ declare -A MENU_ITEM_OFFSET=(
   [About]=0 ["Ends 2000"]=29 ["Ends 2001"]=49 ["LED Color"]=69 ["Background Color"]=89
   [Hide]=109 ["On Top"]=129 [Exit]=158
 )
-MENU_HEIGHT=184
+MENU_HEIGHT=$((3 + 8 * 20 + 2 * 9 + 3))
 
-# A mapped override-redirect window on the root: the open menu; sets MENU and its geometry
-# in WIN_*.
+# The open menu: a mapped window on the root without a title, taller than a tooltip; its
+# geometry in WIN_*.
 find_menu() {
   local id
-  for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/\(has no name\)/ {print $1}'); do
     win_info "$id" || continue
-    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_OVERRIDE" = yes ] && [ "$WIN_H" -gt 40 ]; then
-      MENU=$id
+    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_H" -gt 40 ]; then
       return 0
     fi
   done
@@ -266,12 +284,11 @@ find_menu() {
 
 menu_closed() { ! find_menu; }
 
-# open_menu X Y: a right click at the point; MENU_X, MENU_Y, MENU_W, MENU_H describe the menu.
+# open_menu X Y: a right click at the point; MENU_X, MENU_Y, MENU_H describe the menu.
 open_menu() {
   xdotool mousemove "$1" "$2" click 3
-  wait_for 5 find_menu || fail "a right click at $1,$2 opens the menu" \
-    "$(xwininfo -root -tree 2>&1 | grep 0x)"
-  MENU_X=$WIN_X MENU_Y=$WIN_Y MENU_W=$WIN_W MENU_H=$WIN_H
+  wait_for 5 find_menu || fail "a right click at $1,$2 opens the menu" "$(window_tree)"
+  MENU_X=$WIN_X MENU_Y=$WIN_Y MENU_H=$WIN_H
 }
 
 # choose ITEM: clicks the item of the open menu and waits for the menu to close.
@@ -281,14 +298,10 @@ choose() {
   wait_for 5 menu_closed || fail "choosing \"$1\" closes the menu"
 }
 
-# menu_command ITEM [X Y]: opens the menu on the clock (or at X,Y) and chooses ITEM.
+# menu_command ITEM: opens the menu on the clock's Days label and chooses ITEM.
 menu_command() {
-  local x=${2:-} y=${3:-}
-  if [ -z "$x" ]; then
-    win_info "$CLOCK" || fail "the clock window is there for the menu"
-    x=$((WIN_X + 60)) y=$((WIN_Y + 20))
-  fi
-  open_menu "$x" "$y"
+  win_info "$CLOCK" || fail "the clock window is there for the menu"
+  open_menu $((WIN_X + 60)) $((WIN_Y + 20))
   choose "$1"
 }
 
@@ -367,4 +380,26 @@ hive_value() {
     /^\[/ { inside = ($0 == key) }
     inside && index($0, name "=") == 1 { print substr($0, length(name) + 2) }
   ' "$HIVE" | tr -d '\r'
+}
+
+# --- the tray host -------------------------------------------------------------------------------
+
+# Starts trayer as the notification area at the top right; waits for its panel to show.
+start_trayer() {
+  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+    >>"$E2E_TMP/trayer.log" 2>&1 &
+  TRAYER_PID=$!
+  started "$TRAYER_PID"
+  wait_for 10 find_tray_panel || fail "trayer shows its panel" "$(cat "$E2E_TMP/trayer.log")"
+}
+
+stop_trayer() {
+  end_process "$TRAYER_PID"
+  TRAYER_PID=
+}
+
+# trayer's visible panel; sets PANEL.
+find_tray_panel() {
+  PANEL=$(xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1)
+  [ -n "$PANEL" ]
 }

@@ -30,7 +30,7 @@ chooser_x=$WIN_X chooser_y=$WIN_Y
 # down; OK is the first button at the bottom left.
 click $((chooser_x + 60 + 10)) $((chooser_y + 70 + 8))
 click $((chooser_x + 8 + 37)) $((chooser_y + 261 + 11))
-if wait_for 3 has_map_state "$chooser" IsUnMapped || ! win_info "$chooser"; then
+if wait_for 3 window_closed "$chooser"; then
   pass "OK closes the colour chooser"
 else
   miss "OK closes the colour chooser" "map state $(map_state "$chooser")"
@@ -50,9 +50,5 @@ expect_at_least "the digits stay on the dark panel colour" 3000 \
 
 # Exit ends the program normally, and the new colour is in the settings file.
 menu_command Exit
-if wait_exit 10; then
-  expect "\"Exit\" ends the program with exit code 0" 0 "$EXIT_CODE"
-else
-  miss "\"Exit\" ends the program" "it still runs after 10 s"
-fi
+expect_clean_exit "\"Exit\" ends the program with exit code 0" 10
 expect "the settings file holds the green LED colour" dword:0000ff00 "$(hive_value "LED Color")"
