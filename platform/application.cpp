@@ -365,32 +365,29 @@ void TApplication::MouseInput(TSurfaceId surface, TMouseAction action, TMouseBut
   Enqueue(std::move(q));
 }
 
-void TApplication::KeyInput(TSurfaceId surface, TKey key) {
+TApplication::TQueued TApplication::Report(TQueued::Kind kind, TSurfaceId surface) {
   TQueued q;
-  q.kind = TQueued::Kind::kKey;
+  q.kind = kind;
   q.surface = surface;
+  return q;
+}
+
+void TApplication::KeyInput(TSurfaceId surface, TKey key) {
+  TQueued q = Report(TQueued::Kind::kKey, surface);
   q.key = key;
   Enqueue(std::move(q));
 }
 
 void TApplication::FocusIn(TSurfaceId surface) {
-  TQueued q;
-  q.kind = TQueued::Kind::kFocus;
-  q.surface = surface;
-  Enqueue(std::move(q));
+  Enqueue(Report(TQueued::Kind::kFocus, surface));
 }
 
 void TApplication::CloseRequest(TSurfaceId surface) {
-  TQueued q;
-  q.kind = TQueued::Kind::kClose;
-  q.surface = surface;
-  Enqueue(std::move(q));
+  Enqueue(Report(TQueued::Kind::kClose, surface));
 }
 
 void TApplication::Moved(TSurfaceId surface, TPoint outer_top_left) {
-  TQueued q;
-  q.kind = TQueued::Kind::kMoved;
-  q.surface = surface;
+  TQueued q = Report(TQueued::Kind::kMoved, surface);
   q.point = outer_top_left;
   Enqueue(std::move(q));
 }

@@ -108,6 +108,7 @@ class TApplication : public TComponent, private TBackendEvents {
     std::function<void()> call;
   };
   void FinishCreate(TForm* form, const char* description);
+  static TQueued Report(TQueued::Kind kind, TSurfaceId surface);
   void Enqueue(TQueued item);
   bool HandleOneMessage(bool wait);
   void PaintPending();

@@ -28,13 +28,7 @@ class TSwatch : public TControl {
   void Paint(TCanvas& canvas) override {
     TRect r = BoundsRect();
     canvas.FillRect(r, ColorToRgb(clBtnFace));
-    if (selected_) {
-      TRgb black = ColorToRgb(clBlack);
-      canvas.FillRect({r.left, r.top, r.right, r.top + 1}, black);
-      canvas.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, black);
-      canvas.FillRect({r.left, r.top, r.left + 1, r.bottom}, black);
-      canvas.FillRect({r.right - 1, r.top, r.right, r.bottom}, black);
-    }
+    if (selected_) FrameRect(canvas, r, ColorToRgb(clBlack));
     TRect well{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     Draw3DFrame(canvas, well, false);
     TRect inside{well.left + 2, well.top + 2, well.right - 2, well.bottom - 2};
@@ -61,7 +55,7 @@ const std::vector<TColor>& TColorChooser::BasicColors() {
       RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),      RGB(0, 64, 64),
       RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
       RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128),
-      RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
+      RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 64, 64),    RGB(255, 255, 255),
   };
   return colors;
 }

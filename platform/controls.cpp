@@ -11,6 +11,13 @@ TTextExtent MeasureText(const TFontSpec& font, std::string_view text) {
   return Application->Backend().MeasureText(font, text);
 }
 
+void FrameRect(TCanvas& canvas, const TRect& r, TRgb colour) {
+  canvas.FillRect({r.left, r.top, r.right, r.top + 1}, colour);
+  canvas.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, colour);
+  canvas.FillRect({r.left, r.top, r.left + 1, r.bottom}, colour);
+  canvas.FillRect({r.right - 1, r.top, r.right, r.bottom}, colour);
+}
+
 void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised) {
   TRgb light = ColorToRgb(raised ? clBtnHighlight : clBtnShadow);
   TRgb dark = ColorToRgb(raised ? cl3DDkShadow : clBtnHighlight);
@@ -278,10 +285,7 @@ void TButton::Paint(TCanvas& canvas) {
   TRect r = BoundsRect();
   canvas.FillRect(r, ColorToRgb(clBtnFace));
   if (Default) {
-    canvas.FillRect({r.left, r.top, r.right, r.top + 1}, ColorToRgb(cl3DDkShadow));
-    canvas.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, ColorToRgb(cl3DDkShadow));
-    canvas.FillRect({r.left, r.top, r.left + 1, r.bottom}, ColorToRgb(cl3DDkShadow));
-    canvas.FillRect({r.right - 1, r.top, r.right, r.bottom}, ColorToRgb(cl3DDkShadow));
+    FrameRect(canvas, r, ColorToRgb(cl3DDkShadow));
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   }
   if (pressed_) {

@@ -129,6 +129,8 @@ bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader
 bool ReadFontProperty(const std::string& name, const TValue& value, const TReader& reader,
                       TFont& font);
 
+// A one-pixel outline just inside the rectangle.
+void FrameRect(TCanvas& canvas, const TRect& r, TRgb colour);
 // Raised (or sunken) three-dimensional edge, as buttons and panels draw it.
 void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised);
 
