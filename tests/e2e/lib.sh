@@ -216,6 +216,7 @@ expect_clean_exit() {
 # WIN_OVERRIDE (yes/no); fails when there is no such window.
 win_info() {
   local info
+  [[ $1 =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] || return 1 # xwininfo would wait for a click
   info=$(xwininfo -id "$1" 2>/dev/null) || return 1
   WIN_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
   WIN_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
@@ -272,8 +273,10 @@ MENU_HEIGHT=$((3 + 8 * 20 + 2 * 9 + 3))
 # The open menu: a mapped window on the root without a title, taller than a tooltip; its
 # geometry in WIN_*.
 find_menu() {
-  local id
-  for id in $(xwininfo -root -children 2>/dev/null | awk '/\(has no name\)/ {print $1}'); do
+  local id untitled
+  untitled=$(xwininfo -root -children 2>/dev/null |
+    awk '$1 ~ /^0x/ && /\(has no name\)/ {print $1}')
+  for id in $untitled; do
     win_info "$id" || continue
     if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_H" -gt 40 ]; then
       return 0
@@ -376,7 +379,9 @@ write_hive() {
 # hive_value NAME: the value's line content right of '=' in the program's key, or nothing.
 hive_value() {
   [ -f "$HIVE" ] || return 0
-  awk -v key="$HIVE_KEY" -v name="\"$1\"" '
+  # Through the environment: awk -v would take the key's backslashes for escapes.
+  KEY=$HIVE_KEY NAME="\"$1\"" awk '
+    BEGIN { key = ENVIRON["KEY"]; name = ENVIRON["NAME"] }
     /^\[/ { inside = ($0 == key) }
     inside && index($0, name "=") == 1 { print substr($0, length(name) + 2) }
   ' "$HIVE" | tr -d '\r'

@@ -44,7 +44,8 @@ seconds_changed() {
 if wait_for 4 seconds_changed; then
   pass "the seconds change within a few seconds"
 else
-  miss "the seconds change within a few seconds" "the same digits for 4 s: $(area_colours "$SHOT" "$seconds")"
+  miss "the seconds change within a few seconds" \
+    "the same digits for 4 s: $(area_colours "$SHOT" "$seconds")"
 fi
 
 # A drag from a point on the face: the window follows by exactly the pointer's way.

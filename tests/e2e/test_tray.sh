@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The notification-area icon with trayer as the tray host: docking whichever comes first,
+# the swinging pendulum, the way back from Hide, and docking again after the host restarts.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# find_icon: a window of the program's own X connection inside trayer's panel; sets ICON and
+# ICON_AREA. Xvfb gives each connection its own ids above bit 21.
+find_icon() {
+  ICON=
+  find_tray_panel || return 1
+  local id
+  for id in $(xwininfo -tree -id "$PANEL" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    if (((id >> 21) == (CLOCK >> 21))) && win_info "$id" && [ "$WIN_MAP" = IsViewable ]; then
+      ICON=$id
+      ICON_AREA=${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}
+      return 0
+    fi
+  done
+  return 1
+}
+
+# expect_docked DESC: the icon is in trayer's panel within a few seconds.
+expect_docked() {
+  if wait_for 5 find_icon; then
+    pass "$1"
+  else
+    miss "$1" "$(window_tree)"
+  fi
+}
+
+start_xvfb
+
+# The program first, the tray host later.
+start_clock
+start_trayer
+expect_docked "a program started before trayer docks its icon once trayer comes"
+[ -n "$ICON" ] || fail "the icon is there for the checks that follow"
+
+# The pendulum: red, and swinging through three pictures (left, centre, right) a tick each.
+screenshot icon
+expect_at_least "the icon shows the red pendulum" 20 "$(colour_count "$SHOT" "$ICON_AREA" FF0000)"
+declare -A pictures=()
+pictures_seen() {
+  screenshot icon
+  pictures[$(area_signature "$SHOT" "$ICON_AREA")]=1
+  [ "${#pictures[@]}" -ge 3 ]
+}
+wait_for 8 pictures_seen
+expect_at_least "the icon's picture changes from tick to tick" 3 "${#pictures[@]}"
+
+# Hidden, the clock comes back at its place with a left click on the icon.
+drag 60 20 240 160
+wait_for 3 has_geometry "$CLOCK" "196x38+240+160" ||
+  fail "the clock can be dragged to 240,160" "$(geometry "$CLOCK")"
+menu_command Hide
+wait_for 3 has_map_state "$CLOCK" IsUnMapped ||
+  fail "\"Hide\" unmaps the clock" "$(map_state "$CLOCK")"
+find_icon || fail "the icon stays while the clock is hidden"
+win_info "$ICON"
+click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 2))
+if wait_for 3 has_map_state "$CLOCK" IsViewable; then
+  pass "a left click on the icon brings the clock back"
+else
+  miss "a left click on the icon brings the clock back" "map state $(map_state "$CLOCK")"
+fi
+expect "the clock is back at the same place" "196x38+240+160" "$(geometry "$CLOCK")"
+
+# The tray host goes away and comes back.
+old_icon=$ICON
+stop_trayer
+if wait_for 3 window_closed "$old_icon"; then
+  pass "without a tray host the icon is not left on the screen"
+else
+  miss "without a tray host the icon is not left on the screen" "$(geometry "$old_icon") mapped"
+fi
+start_trayer
+expect_docked "the icon docks again in a restarted trayer"
+
+# The tray host first, the program later.
+stop_quorvel
+start_clock
+expect_docked "a program started after trayer docks its icon"
