@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/description.h"
 #include "platform/dialogs.h"
+#include "platform/screen.h"
 #include "platform/winapi.h"
 
 namespace forms {
@@ -98,9 +99,8 @@ TColorChooser::TColorChooser(TComponent* owner, TColor initial)
   AddButton("Cancel", IDCANCEL, false, kMargin + 75 + 6, y);
   SetClientSize(grid_width + 2 * kMargin, y + 23 + kMargin);
   // Centred across, its top at a third of the free height.
-  TSize screen = Application->Backend().ScreenSize();
-  SetLeft(std::max(0, (screen.cx - Width()) / 2));
-  SetTop(std::max(0, (screen.cy - Height()) / 3));
+  SetLeft(std::max(0, (Screen->Width() - Width()) / 2));
+  SetTop(std::max(0, (Screen->Height() - Height()) / 3));
   auto it = std::find(colors.begin(), colors.end(), initial);
   if (it != colors.end()) Select(int(it - colors.begin()));
 }

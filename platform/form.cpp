@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "platform/screen.h"
 #include "platform/timer.h"
 
 namespace forms {
@@ -157,9 +158,8 @@ void TForm::Show() {
     return;
   }
   if (!shown_before_ && position_ == TPosition::poScreenCenter) {
-    TSize screen = Application->Backend().ScreenSize();
-    left_ = std::max(0, (screen.cx - Width()) / 2);
-    top_ = std::max(0, (screen.cy - Height()) / 2);
+    left_ = std::max(0, (Screen->Width() - Width()) / 2);
+    top_ = std::max(0, (Screen->Height() - Height()) / 2);
     ApplyBounds();
   }
   shown_before_ = true;

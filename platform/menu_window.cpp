@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls.h"
+#include "platform/screen.h"
 
 namespace forms {
 
@@ -93,9 +94,8 @@ void TMenuWindow::PaintRows(TCanvas& canvas) const {
 
 TMenuItem* TMenuWindow::Track(TPoint at) {
   // Left-aligned at the point; moved back only as far as needed to stay on the screen.
-  TSize screen = Application->Backend().ScreenSize();
-  int left = std::max(0, std::min(at.x, screen.cx - Width()));
-  int top = std::max(0, std::min(at.y, screen.cy - Height()));
+  int left = std::max(0, std::min(at.x, Screen->Width() - Width()));
+  int top = std::max(0, std::min(at.y, Screen->Height() - Height()));
   SetLeft(left);
   SetTop(top);
   opened_at_ = at;

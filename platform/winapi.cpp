@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/screen.h"
 
 namespace forms {
 
@@ -57,9 +58,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
 }
 
 int GetSystemMetrics(int index) {
-  TSize s = Application->Backend().ScreenSize();
-  if (index == SM_CXSCREEN) return s.cx;
-  if (index == SM_CYSCREEN) return s.cy;
+  if (index == SM_CXSCREEN) return Screen->Width();
+  if (index == SM_CYSCREEN) return Screen->Height();
   return 0;
 }
 
