@@ -79,11 +79,7 @@ TEST(Menu, TimerKeepsTickingWhileTheMenuAndTheChooserAreOpen) {
   s.Display().WhenIdle([&] { s.Display().Advance(2000); });
   s.Display().WhenIdle([&] {
     in_menu = s.Main().HMS->Caption();
-    TRect r = s.Main().ControlMenu->Window()->ItemRect(s.Main().clrLED);
-    TPoint c{r.left + 5, r.top + 5};
-    s.Display().Move(c);
-    s.Display().Press(c);
-    s.Display().Release(c);
+    s.ClickMenuItem(s.Main().clrLED);
   });
   s.Display().WhenIdle([&] { s.Display().Advance(2000); });
   s.Display().WhenIdle([&] { in_chooser = s.Main().HMS->Caption(); });
@@ -115,13 +111,7 @@ TEST(OnTop, ARefusalShowsTheBoxAndKeepsTheNewMark) {
   bool stop = true;
   TButton* cancel = nullptr;
   s.Display().WhenIdle([&] { s.Display().Release({20, 20}, TMouseButton::mbRight); });
-  s.Display().WhenIdle([&] {
-    TRect r = s.Main().ControlMenu->Window()->ItemRect(s.Main().OnTop);
-    TPoint c{r.left + 5, r.top + 5};
-    s.Display().Move(c);
-    s.Display().Press(c);
-    s.Display().Release(c);
-  });
+  s.Display().WhenIdle([&] { s.ClickMenuItem(s.Main().OnTop); });
   s.Display().WhenIdle([&] {
     auto* box = dynamic_cast<TDialogForm*>(Application->Windows().Focused());
     ASSERT_NE(box, nullptr);
@@ -163,13 +153,7 @@ TEST(Colors, ChooserStartsBlackThenOffersTheLastConfirmedColour) {
   const TColor green = RGB(0, 128, 0);
   int offered = -2;
   s.Display().WhenIdle([&] { s.Display().Release({20, 20}, TMouseButton::mbRight); });
-  s.Display().WhenIdle([&] {
-    TRect r = s.Main().ControlMenu->Window()->ItemRect(s.Main().clrLED);
-    TPoint c{r.left + 5, r.top + 5};
-    s.Display().Move(c);
-    s.Display().Press(c);
-    s.Display().Release(c);
-  });
+  s.Display().WhenIdle([&] { s.ClickMenuItem(s.Main().clrLED); });
   s.Display().WhenIdle([&] {
     auto* chooser = dynamic_cast<TColorChooser*>(Application->Windows().Focused());
     offered = chooser ? int(TColorChooser::BasicColors()[chooser->Selected()]) : -1;

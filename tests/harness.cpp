@@ -104,14 +104,19 @@ void TScenario::QueueMenuChoice(TPoint p, const std::string& caption, TMouseButt
       return;
     }
     for (TMenuItem* item : Main().ControlMenu->Items()) {
-      if (item->Caption != caption) continue;
-      TRect r = w->ItemRect(item);
-      TPoint c{r.left + r.Width() / 2, r.top + r.Height() / 2};
-      backend_.Move(c);
-      backend_.Press(c);
-      backend_.Release(c);
+      if (item->Caption == caption) ClickMenuItem(item);
     }
   });
+}
+
+void TScenario::ClickMenuItem(const TMenuItem* item) {
+  TMenuWindow* w = Main().ControlMenu->Window();
+  if (!w) return;
+  TRect r = w->ItemRect(item);
+  TPoint c{r.left + r.Width() / 2, r.top + r.Height() / 2};
+  backend_.Move(c);
+  backend_.Press(c);
+  backend_.Release(c);
 }
 
 namespace {

@@ -57,6 +57,8 @@ class TScenario {
   void QueueMenuChoice(TPoint p, const std::string& caption,
                        TMouseButton button = TMouseButton::mbRight);
   void OpenMenu(TPoint p, TMouseButton button = TMouseButton::mbRight) { Press(p, button); }
+  // Inside a scripted step: clicks an item of the open context menu.
+  void ClickMenuItem(const TMenuItem* item);
   // Script for the next modal window that opens: pick a colour (or cancel), press a button.
   void AnswerColor(std::optional<TColor> color);
   void AnswerMessageBox(const std::string& button, std::string* text = nullptr,
