@@ -222,6 +222,7 @@ void TApplication::DispatchQueued(TQueued& item) {
       break;
     case TQueued::Kind::kFocus:
       if (item.surface == kApplicationHandle) {
+        if (!windows_.FocusReportCounts(item.surface)) break;
         // The taskbar entry hands the focus on to the form that had it last.
         if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) {
           windows_.Activate(f);

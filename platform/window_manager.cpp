@@ -72,7 +72,12 @@ void TWindowManager::Hide(TForm* window) {
   backend_.HideSurface(window->Handle());
   if (focused_ != window) return;
   focused_ = nullptr;
-  if (TForm* next = NextToActivate(window)) Activate(next);
+  if (TForm* next = NextToActivate(window)) {
+    Activate(next);
+  } else {
+    // Where the window system puts the focus now is its own choice, not the user's.
+    AskedForFocus(nullptr);
+  }
 }
 
 TForm* TWindowManager::NextToActivate(TForm* leaving) const {
@@ -101,17 +106,21 @@ void TWindowManager::FocusIn(HWND handle) {
   TForm* window = FindWindow(handle);
   if (!window || !window->Visible() || !window->Enabled()) return;
   if (window->Role() == TWindowRole::kMenu) return;
+  if (FocusReportCounts(handle) && focused_ != window) TakeFocus(window);
+}
+
+bool TWindowManager::FocusReportCounts(HWND handle) {
   if (focus_asked_ == handle) {
     focus_asked_ = 0;
-    return;
+    return false;  // the focus we asked for: nothing new
   }
-  if (focus_asked_ && backend_.MonotonicMs() - focus_asked_at_ < kFocusSettleMs) return;
+  if (focus_asked_ && backend_.MonotonicMs() - focus_asked_at_ < kFocusSettleMs) return false;
   focus_asked_ = 0;
-  if (focused_ != window) TakeFocus(window);
+  return true;
 }
 
 void TWindowManager::AskedForFocus(TForm* window) {
-  focus_asked_ = window->Handle();
+  focus_asked_ = window ? window->Handle() : kNoWindow;
   focus_asked_at_ = backend_.MonotonicMs();
 }
 

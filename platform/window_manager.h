@@ -35,6 +35,10 @@ class TWindowManager {
   void Activate(TForm* window);
   // The window system moved the focus to one of our surfaces.
   void FocusIn(HWND handle);
+  // Whether a focus report is the user's doing, and not the window system catching up with
+  // a focus change the program made itself (showing, activating, or hiding the focused
+  // window) a moment ago.
+  bool FocusReportCounts(HWND handle);
   TForm* Focused() const { return focused_; }
   TForm* LastForm() const { return last_form_; }
 
@@ -67,6 +71,7 @@ class TWindowManager {
   TForm* capture_form_ = nullptr;
   TControl* capture_control_ = nullptr;
   std::vector<std::pair<TForm*, std::vector<TForm*>>> modal_stack_;  // dialog, windows it disabled
+  static constexpr HWND kNoWindow = HWND(-1);
   HWND focus_asked_ = 0;  // the surface we last asked the window system to focus
   int64_t focus_asked_at_ = 0;
 };

@@ -119,16 +119,32 @@ TEST(Tray, PressesActOnlyWhileTheClockIsNotVisible) {
 TEST(Tray, TheTaskbarEntryBringsAHiddenClockBack) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
+  s.Advance(600);
   s.Display().Focus(Application->Handle());  // the taskbar entry, clock visible
   s.Process();
   EXPECT_TRUE(s.Main().Visible());
   EXPECT_FALSE(Program.Hidden);
   s.ChooseFromMenu({20, 20}, "Hide");
+  s.Advance(600);
   s.Display().Focus(Application->Handle());
   s.Process();
   EXPECT_TRUE(s.Main().Visible());
   EXPECT_FALSE(Program.Hidden);
   EXPECT_FALSE(s.Main().Hide->Checked);
+}
+
+TEST(Tray, FocusTheWindowSystemHandsOnAfterAHideIsNotTheUsers) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "About");
+  s.Main().HideClick(nullptr);
+  s.Click(s.On(s.About().Title));
+  ASSERT_FALSE(s.About().Visible());
+  // A window manager gives the focus to the application window, the one left mapped.
+  s.Display().Focus(Application->Handle());
+  s.Process();
+  EXPECT_FALSE(s.Main().Visible());
+  EXPECT_TRUE(Program.Hidden);
 }
 
 TEST(Tray, HiddenLoadedAtStartUpStaysVisibleUntilTheFirstTick) {
