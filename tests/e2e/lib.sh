@@ -130,6 +130,7 @@ start_xvfb() {
   : >"$numfile"
   Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp \
     3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
   started $!
   wait_for 15 grep -q '^[0-9][0-9]*$' "$numfile" ||
     fail "the X server starts" "$(cat "$E2E_TMP/xvfb.log")"
