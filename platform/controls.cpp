@@ -137,18 +137,6 @@ void TLabel::SetColor(TColor color) {
   Invalidate();
 }
 
-void TLabel::SetAutoSize(bool auto_size) {
-  auto_size_ = auto_size;
-  AdjustSize();
-}
-
-void TLabel::SetWordWrap(bool wrap) {
-  if (word_wrap_ == wrap) return;
-  word_wrap_ = wrap;
-  AdjustSize();
-  Invalidate();
-}
-
 std::vector<std::string> TLabel::Lines() const {
   if (!word_wrap_) return {caption_};
   // Break at spaces so that each line fits the box; a word wider than the box stands alone.

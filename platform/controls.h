@@ -60,10 +60,6 @@ class TLabel : public TControl {
   void SetColor(TColor color);
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
-  bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool auto_size);
-  bool WordWrap() const { return word_wrap_; }
-  void SetWordWrap(bool wrap);
   // The lines the caption is shown on, after wrapping.
   std::vector<std::string> Lines() const;
 
@@ -91,7 +87,6 @@ class TImage : public TControl {
   TPicture& Picture() { return picture_; }
   const TPicture& Picture() const { return picture_; }
   void LoadPicture(const std::string& resource_name);
-  bool AutoSize() const { return auto_size_; }
 
   void Paint(TCanvas& canvas) override;
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,10 @@ class TReader {
   uint32_t Color(const TValue& v) const;
   template <typename Event>
   Event Handler(const TValue& v) const;
+  // One of the named values of an enumeration.
+  template <typename E>
+  E Choice(const TValue& v, const char* what,
+           std::initializer_list<std::pair<std::string_view, E>> names) const;
   [[noreturn]] void Fail(const TValue& v, const std::string& what) const;
   [[noreturn]] void UnknownProperty(const std::string& cls, const std::string& prop,
                                     const TValue& v) const;
@@ -89,6 +94,16 @@ Event TReader::Handler(const TValue& v) const {
   const THandler* h = FindHandler(v);
   if (const Event* e = std::get_if<Event>(h)) return *e;
   Fail(v, "handler '" + v.text + "' does not fit this event");
+}
+
+template <typename E>
+E TReader::Choice(const TValue& v, const char* what,
+                  std::initializer_list<std::pair<std::string_view, E>> names) const {
+  const std::string& name = Ident(v);
+  for (const auto& [n, e] : names) {
+    if (n == name) return e;
+  }
+  Fail(v, std::string("unknown ") + what + " '" + name + "'");
 }
 
 }  // namespace forms

@@ -299,14 +299,9 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
   if (name == "Caption") {
     SetCaption(reader.String(value));
   } else if (name == "BorderStyle") {
-    const std::string& s = reader.Ident(value);
-    if (s == "bsNone") {
-      border_style_ = TBorderStyle::bsNone;
-    } else if (s == "bsDialog") {
-      border_style_ = TBorderStyle::bsDialog;
-    } else {
-      reader.Fail(value, "unknown border style '" + s + "'");
-    }
+    border_style_ = reader.Choice<TBorderStyle>(
+        value, "border style",
+        {{"bsNone", TBorderStyle::bsNone}, {"bsDialog", TBorderStyle::bsDialog}});
   } else if (name == "BorderIcons") {
     if (reader.Ident(value) != "none") reader.Fail(value, "only BorderIcons = none is supported");
   } else if (name == "Color") {
@@ -329,14 +324,9 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
   } else if (name == "PopupMenu") {
     popup_menu_name_ = reader.Ident(value);
   } else if (name == "Position") {
-    const std::string& s = reader.Ident(value);
-    if (s == "poScreenCenter") {
-      position_ = TPosition::poScreenCenter;
-    } else if (s == "poDesigned") {
-      position_ = TPosition::poDesigned;
-    } else {
-      reader.Fail(value, "unknown position '" + s + "'");
-    }
+    position_ = reader.Choice<TPosition>(
+        value, "position",
+        {{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}});
   } else if (name == "Visible") {
     visible_on_start_ = reader.Bool(value);
   } else if (name == "OnCreate") {

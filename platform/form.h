@@ -59,7 +59,6 @@ class TForm : public TComponent {
   TColor Color() const { return color_; }
   void SetColor(TColor color);
   TFont& Font() { return font_; }
-  TPosition Position() const { return position_; }
   void SetPosition(TPosition p) { position_ = p; }
   TPicture& Icon() { return icon_; }
   TPopupMenu* PopupMenu() const { return popup_menu_; }
@@ -111,8 +110,6 @@ class TForm : public TComponent {
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool Modal() const { return modal_; }
   void SetModal(bool modal) { modal_ = modal; }
-  bool ShownBefore() const { return shown_before_; }
-  void MarkShown() { shown_before_ = true; }
   void SetVisibleFlag(bool visible) { visible_ = visible; }
   // The frame a dialog-style border adds around the client area.
   TRect Frame() const;

@@ -19,7 +19,6 @@ class TMenuWindow : public TForm, public TInputGrabber {
   TMenuItem* Track(TPoint at);
   // The item's rectangle on the screen (tests click it through the same input path).
   TRect ItemRect(const TMenuItem* item) const;
-  int Highlighted() const { return highlighted_; }
 
   void GrabbedMouse(TMouseAction action, TMouseButton button, TPoint screen) override;
   void GrabbedKey(TKey key) override;

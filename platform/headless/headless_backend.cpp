@@ -87,7 +87,6 @@ TLocalTime THeadlessBackend::LocalTime() {
 }
 
 void THeadlessBackend::WaitForEvents(int timeout_ms) {
-  ++waits_;
   if (timeout_ms == 0) return;
   if (script_.empty()) {
     throw EHeadlessIdle{"the program waits for input and the test scripted none"};

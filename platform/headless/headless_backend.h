@@ -60,10 +60,8 @@ class THeadlessBackend : public TBackend {
   // What is shown.
   const TSurface* Surface(TSurfaceId id) const;
   std::optional<TSurfaceId> SurfaceAt(TPoint screen) const;
-  std::optional<TSurfaceId> Grabbing() const { return grab_; }
   const std::map<uint32_t, TTrayEntry>& Tray() const { return tray_; }
   std::vector<TSurfaceId> Stacking() const { return stacking_; }  // front first
-  int64_t WaitCalls() const { return waits_; }
 
   // Make the window system refuse keep-above requests.
   bool refuse_above = false;
@@ -106,7 +104,6 @@ class THeadlessBackend : public TBackend {
   std::deque<std::function<void()>> script_;
   int64_t now_ms_ = 1000000;
   int64_t epoch_seconds_ = 0;  // the local time at now_ms_ == 0, as seconds
-  int64_t waits_ = 0;
 };
 
 }  // namespace forms
