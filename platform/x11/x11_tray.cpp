@@ -124,22 +124,31 @@ struct TX11TrayIcon {
   GC gc = nullptr;
   int width = 0;
   int height = 0;
-  Pixmap face = 0;             // the scaled picture, composed off screen
-  Pixmap mask = 0;             // its opaque pixels, when the window has no alpha
-  std::vector<uint8_t> shown;  // the opaque pixels now on the window
-  Window host = 0;             // the host asked to dock it; 0 while not docked
-  Window embedder = 0;         // the host's window we sit in
+  // Each picture shown so far, composed once for the current slot: the pendulum's few frames
+  // then cost one copy a tick, not a new image.
+  struct TFace {
+    TPixels source;
+    Pixmap pixels = 0;            // the scaled picture, composed off screen
+    Pixmap mask = 0;              // its opaque pixels, when the window has no alpha
+    std::vector<uint8_t> opaque;  // which pixels it covers
+  };
+  static constexpr size_t kMaxFaces = 8;
+  std::vector<std::unique_ptr<TFace>> faces;
+  TFace* current = nullptr;  // the face on the window
+  Window host = 0;           // the host asked to dock it; 0 while not docked
+  Window embedder = 0;       // the host's window we sit in
 
-  void FreeFace(Display* display) {
-    if (face) XFreePixmap(display, face);
-    if (mask) XFreePixmap(display, mask);
-    face = mask = 0;
+  // The composed faces no longer fit (a new window, visual or size).
+  void FreeFaces(Display* display) {
+    for (auto& f : faces) Free(display, *f);
+    faces.clear();
+    current = nullptr;
   }
 
   // Our X resources; the window itself is destroyed only when `destroy` (it may already be
   // gone with its host).
   void Release(Display* display, bool destroy) {
-    FreeFace(display);
+    FreeFaces(display);
     if (gc) XFreeGC(display, gc);
     if (window && destroy) {
       XSelectInput(display, window, NoEventMask);
@@ -150,56 +159,80 @@ struct TX11TrayIcon {
     window = 0;
     colormap = 0;
     host = embedder = 0;
-    shown.clear();
   }
 
-  std::vector<uint8_t> BuildFace(Display* display) {
-    FreeFace(display);
+  static void Free(Display* display, const TFace& f) {
+    if (f.pixels) XFreePixmap(display, f.pixels);
+    if (f.mask) XFreePixmap(display, f.mask);
+  }
+
+  // Makes the face of `picture` current, composing it unless it was composed before.
+  void SelectFace(Display* display) {
+    for (auto& f : faces) {
+      if (f->source == picture) {
+        current = f.get();
+        return;
+      }
+    }
+    if (faces.size() >= kMaxFaces) {
+      // Forget the oldest face that is not on the window.
+      auto oldest = faces.front().get() == current ? faces.begin() + 1 : faces.begin();
+      Free(display, **oldest);
+      faces.erase(oldest);
+    }
+    faces.push_back(std::make_unique<TFace>(BuildFace(display)));
+    current = faces.back().get();
+  }
+
+  TFace BuildFace(Display* display) {
+    TFace f;
+    f.source = picture;
     std::vector<uint32_t> argb = TrayScaleToSlot(picture, width, height);
-    std::vector<uint8_t> opaque(argb.size());
+    f.opaque.resize(argb.size());
     XImage* colours = TrayNewImage(display, visual, depth, ZPixmap, width, height);
     XImage* bits = TrayNewImage(display, visual, 1, XYBitmap, width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         uint32_t p = argb[size_t(y) * width + x];
-        opaque[size_t(y) * width + x] = (p >> 24) != 0;
+        f.opaque[size_t(y) * width + x] = (p >> 24) != 0;
         XPutPixel(colours, x, y, TrayPixelValue(visual, depth, p));
         XPutPixel(bits, x, y, (p >> 24) != 0);
       }
     }
-    face = XCreatePixmap(display, window, width, height, depth);
+    f.pixels = XCreatePixmap(display, window, width, height, depth);
     XSetClipMask(display, gc, None);
-    XPutImage(display, face, gc, colours, 0, 0, 0, 0, width, height);
-    if (!alpha) BuildMask(display, bits);
+    XPutImage(display, f.pixels, gc, colours, 0, 0, 0, 0, width, height);
+    if (!alpha) f.mask = BuildMask(display, bits);
     XDestroyImage(colours);
     XDestroyImage(bits);
-    return opaque;
+    return f;
   }
 
-  void BuildMask(Display* display, XImage* bits) {
-    mask = XCreatePixmap(display, window, width, height, 1);
+  Pixmap BuildMask(Display* display, XImage* bits) {
+    Pixmap mask = XCreatePixmap(display, window, width, height, 1);
     GC mask_gc = XCreateGC(display, mask, 0, nullptr);
     XSetForeground(display, mask_gc, 1);  // an XYBitmap draws 1 bits in the foreground
     XSetBackground(display, mask_gc, 0);
     XPutImage(display, mask, mask_gc, bits, 0, 0, 0, 0, width, height);
     XFreeGC(display, mask_gc);
+    return mask;
   }
 
   void Paint(Display* display) {
-    if (!face) return;
-    XSetClipMask(display, gc, alpha ? None : mask);
-    XCopyArea(display, face, window, gc, 0, 0, width, height, 0, 0);
+    if (!current) return;
+    XSetClipMask(display, gc, alpha ? None : current->mask);
+    XCopyArea(display, current->pixels, window, gc, 0, 0, width, height, 0, 0);
   }
 
-  // A new picture or size: compose it, then put it up in one copy.
+  // A new picture: put it up in one copy, clearing what the old one covered and it does not.
   void Redraw(Display* display) {
     if (!window || width <= 0 || height <= 0) return;
-    std::vector<uint8_t> opaque = BuildFace(display);
-    if (!alpha && shown.size() == opaque.size()) {
-      TrayClearUncovered(display, window, width, shown, opaque);
+    TFace* previous = current;  // never the face SelectFace forgets
+    SelectFace(display);
+    if (!alpha && previous && previous != current) {
+      TrayClearUncovered(display, window, width, previous->opaque, current->opaque);
     }
     Paint(display);
-    shown = std::move(opaque);
   }
 };
 
@@ -396,7 +429,8 @@ void TX11Tray::EnsureWindow(TX11TrayIcon& icon) {
   CreateIconWindow(icon);
   icon.gc = XCreateGC(display_, icon.window, 0, nullptr);
   XSetGraphicsExposures(display_, icon.gc, False);  // copies come from whole pixmaps
-  icon.shown = icon.BuildFace(display_);            // painted by the Expose of the host's mapping
+  icon.FreeFaces(display_);                         // composed for an earlier window, if any
+  icon.SelectFace(display_);                        // painted by the Expose of the host's mapping
 }
 
 void TX11Tray::CreateIconWindow(TX11TrayIcon& icon) {
@@ -470,7 +504,8 @@ void TX11Tray::OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event
         icon.width = event.xconfigure.width;
         icon.height = event.xconfigure.height;
         // A resize discards the contents and exposes the whole window, which paints this.
-        icon.shown = icon.BuildFace(display_);
+        icon.FreeFaces(display_);
+        icon.SelectFace(display_);
       }
       break;
     case ReparentNotify:
