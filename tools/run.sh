@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
 # Starts the clock. On a desktop it opens on $DISPLAY; with no display it runs on a virtual
-# X server, writes a screenshot to build/quorvel.png and runs until interrupted.
+# X server of its own, writes a screenshot next to the binary and runs until interrupted.
 # FAKETIME='1999-12-31 23:59:30' starts the clock at that moment (libfaketime).
 set -u
 binary=${1:?usage: run.sh path/to/quorvel}
-launch=("$binary")
-if [ -n "${FAKETIME:-}" ]; then
-  launch=(faketime -f "@${FAKETIME}" "$binary")
-fi
-unset FAKETIME  # the wrapper passes it on in its own form
+moment=${FAKETIME:-}
+unset FAKETIME
+source "$(dirname "$0")/faked_clock.sh"
+
+launch() {
+  if [ -n "$moment" ]; then exec_with_faked_clock "$moment" "$binary"; else exec "$binary"; fi
+}
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "${launch[@]}"
+  launch
+  exit 1
 fi
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it to the pipe.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null' EXIT INT TERM
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display "${launch[@]}" &
+app=
+trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -f "$numfile"
+  [ -n "$app" ] && remove_faked_clock_leftovers $app' EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 100); do
+  grep -q '^[0-9][0-9]*$' "$numfile" && break
+  kill -0 $xvfb 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^[0-9][0-9]*$' "$numfile"; then
+  echo "run.sh: the virtual X server (Xvfb) did not start." >&2
+  exit 1
+fi
+display=:$(head -n 1 "$numfile")
+DISPLAY=$display launch &
 app=$!
 sleep 2
 shot=$(dirname "$binary")/quorvel.png

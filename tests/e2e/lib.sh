@@ -20,7 +20,10 @@ QUORVEL=$(realpath "${1:?usage: $0 path/to/quorvel}")
 [ -x "$QUORVEL" ] || { echo "FAIL - no program at $QUORVEL"; exit 1; }
 
 # A faked clock from the caller's environment would change what the tests see.
-unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC LD_PRELOAD E2E_WATCHED
+unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC NO_FAKE_STAT LD_PRELOAD E2E_WATCHED
+# shellcheck source=../../tools/faked_clock.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/faked_clock.sh"
+libfaketime_path >/dev/null || { echo "FAIL - libfaketime is needed"; exit 1; }
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
 export XDG_CONFIG_HOME=$E2E_TMP/config
@@ -36,8 +39,8 @@ DEFAULT_MOMENT='1999-12-31 23:59:30'
 
 E2E_FAILURES=0
 E2E_STARTED=()    # every process we started, in order; ended in reverse order
-QUORVEL_WRAPPER=  # the faketime process of the latest start; its exit code is the program's
-QUORVEL_PID=      # the program itself, a child of the wrapper
+QUORVEL_PID=      # the program of the latest start, a child of this script
+QUORVEL_PIDS=()   # every start's program, for the faked clock's clean-up
 CLOCK=            # the clock window of the latest start
 TRAYER_PID=
 
@@ -88,6 +91,7 @@ e2e_cleanup() {
   trap - EXIT INT TERM
   local i
   for ((i = ${#E2E_STARTED[@]} - 1; i >= 0; i--)); do end_process "${E2E_STARTED[i]}"; done
+  remove_faked_clock_leftovers "${QUORVEL_PIDS[@]}"
   if [ "$E2E_FAILURES" -gt 0 ] || [ "$status" -ne 0 ]; then
     if [ -s "$E2E_TMP/quorvel.log" ]; then
       echo "--- program output ---"
@@ -147,16 +151,11 @@ server_answers() { xwininfo -root >/dev/null 2>&1; }
 start_quorvel() {
   local moment=${1:-$DEFAULT_MOMENT}
   echo "# starting the program at $moment"
-  faketime -f "@$moment" "$QUORVEL" >>"$E2E_TMP/quorvel.log" 2>&1 &
-  QUORVEL_WRAPPER=$!
-  started "$QUORVEL_WRAPPER"
-  # The wrapper does not pass signals on, so the program is ended by its own id.
-  wait_for 5 find_child "$QUORVEL_WRAPPER" || fail "the program starts" "no child of faketime"
-  QUORVEL_PID=$(pgrep -P "$QUORVEL_WRAPPER" | head -n 1)
+  (exec_with_faked_clock "$moment" "$QUORVEL") >>"$E2E_TMP/quorvel.log" 2>&1 &
+  QUORVEL_PID=$!
+  QUORVEL_PIDS+=("$QUORVEL_PID")
   started "$QUORVEL_PID"
 }
-
-find_child() { pgrep -P "$1" >/dev/null; }
 
 # Starts the program and waits for its clock window; CLOCK is the window's id.
 start_clock() {
@@ -186,21 +185,20 @@ find_clock() {
 # Ends the running program by its id (not through its own commands).
 stop_quorvel() {
   [ -n "$QUORVEL_PID" ] && end_process "$QUORVEL_PID"
-  [ -n "$QUORVEL_WRAPPER" ] && end_process "$QUORVEL_WRAPPER"
   QUORVEL_PID=
 }
 
 # wait_exit SECONDS: waits for the program to end by itself; EXIT_CODE is its exit code.
 wait_exit() {
   EXIT_CODE=
-  wait_for "$1" process_gone "$QUORVEL_WRAPPER" || return 1
-  wait "$QUORVEL_WRAPPER"
+  wait_for "$1" process_gone "$QUORVEL_PID" || return 1
+  wait "$QUORVEL_PID"
   EXIT_CODE=$?
   QUORVEL_PID=
 }
 
 # expect_clean_exit DESC SECONDS: the program ends by itself within SECONDS with exit code 0.
-# faketime turns a death by a signal into code 1 and names the signal in the output.
+# A death by a signal shows as 128 plus the signal's number.
 expect_clean_exit() {
   if ! wait_exit "$2"; then
     miss "$1" "the program still runs after $2 s"
