@@ -1,5 +1,4 @@
 // The refresh: the time left to 1 January of the target year, and the year ends.
-#include <algorithm>
 #include <cstdio>
 
 #include "app/About.h"
@@ -26,9 +25,10 @@ void TMainForm::UpdateCountdown(TObject* Sender) {
     Program.CountdownOver = true;
     Disable2000(Sender, Y);
   } else {
-    // A target already passed shows 0 days rather than a wrapped count.
+    // The count is 16 bits wide, so it never takes more than five digits; a target
+    // already passed shows 0 days rather than a wrapped count.
     char text[40];
-    std::snprintf(text, sizeof text, "%d", std::max(N, 0));
+    std::snprintf(text, sizeof text, "%u", N < 0 ? 0u : unsigned(uint16_t(N)));
     Days->SetCaption(text);
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", 23 - now.hour, 59 - now.minute,
                   59 - now.second);

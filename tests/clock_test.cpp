@@ -9,7 +9,7 @@ namespace {
 
 struct CountdownCase {
   TLocalTime now;
-  uint16_t target;
+  uint16_t target;  // 16 bits, as the settings store keeps it
   const char* days;
   const char* hms;
 };
@@ -42,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Countdown,
                              CountdownCase{{1999, 5, 5, 13, 49, 49}, 2000, "236", "10:10:10"},
                              // A target already passed shows 0 days, not a wrapped count.
                              CountdownCase{{2000, 6, 15, 12, 0, 0}, 2000, "0", "11:59:59"},
-                             CountdownCase{{2000, 12, 30, 0, 0, 0}, 2000, "0", "23:59:59"}));
+                             CountdownCase{{2000, 12, 30, 0, 0, 0}, 2000, "0", "23:59:59"},
+                             // A far target counts in 16 bits: never more than five digits.
+                             // 70000 is stored as 4464; 899556 days wrap to 47588.
+                             CountdownCase{{1999, 6, 15, 0, 0, 0}, 4464, "47588", "23:59:59"},
+                             CountdownCase{{1999, 12, 31, 0, 0, 0}, 2179, "65335", "23:59:59"},
+                             CountdownCase{{1999, 12, 31, 0, 0, 0}, 2180, "164", "23:59:59"}));
 
 TEST(StartUp, FirstActivationSizesTheWindowAndRefreshesOnce) {
   TScenario s({1999, 12, 31, 10, 20, 30});

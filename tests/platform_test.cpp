@@ -1,7 +1,12 @@
 // The form library on its own: descriptions, the last-resort error box, timers, activation.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/application.h"
+#include "platform/clock.h"
 #include "platform/description.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
@@ -150,6 +155,51 @@ TEST(Timers, DisablingStopsATickThatIsAlreadyDue) {
   display.Advance(1000);
   app.ProcessMessages();
   EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+}  // namespace forms
+
+namespace forms {
+namespace {
+
+int MinuteOfDay(const TLocalTime& t) {
+  return t.hour * 60 + t.minute;
+}
+
+// The program runs for days; a zone file replaced meanwhile (an update of the zone database,
+// a move to another place) shows at the next reading, without a restart.
+TEST(LocalClock, FollowsTheZoneFileWhenItIsReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path zones = "/usr/share/zoneinfo";
+  ASSERT_TRUE(fs::exists(zones / "Etc/UTC") && fs::exists(zones / "Asia/Tokyo"))
+      << "the zone database (Debian package tzdata) is needed";
+  char tmpl[] = "/tmp/quorvel-zone-XXXXXX";
+  fs::path dir = mkdtemp(tmpl);
+  fs::path zone = dir / "localtime";
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  fs::copy_file(zones / "Etc/UTC", zone);
+  setenv("TZ", (":" + zone.string()).c_str(), 1);
+  int utc = MinuteOfDay(SystemLocalTime());
+  // Replaced as package managers do it: a new file renamed over the old one.
+  fs::copy_file(zones / "Asia/Tokyo", dir / "next");
+  fs::rename(dir / "next", zone);
+  int tokyo = MinuteOfDay(SystemLocalTime());
+  // Nine hours ahead; a minute more if the reading crossed into the next minute.
+  int ahead = (tokyo - utc + 24 * 60) % (24 * 60);
+  EXPECT_TRUE(ahead == 9 * 60 || ahead == 9 * 60 + 1) << ahead;
+  fs::copy_file(zones / "Etc/UTC", dir / "next");
+  fs::rename(dir / "next", zone);
+  int back = (MinuteOfDay(SystemLocalTime()) - utc + 24 * 60) % (24 * 60);
+  EXPECT_LE(back, 1);
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  SystemLocalTime();
+  fs::remove_all(dir);
 }
 
 }  // namespace
