@@ -1,8 +1,9 @@
 #include "app/About.h"
 
 #include "app/Main.h"
-#include "platform/application.h"
-#include "platform/winapi.h"
+#include "platform/core/application.h"
+#include "platform/winapi/notify_icon.h"
+#include "platform/winapi/window_calls.h"
 
 namespace quorvel {
 

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "app/program_state.h"
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
 
 namespace quorvel {
 

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "app/About.h"
-#include "platform/application.h"
-#include "platform/winapi.h"
+#include "platform/core/application.h"
+#include "platform/winapi/notify_icon.h"
+#include "platform/winapi/window_calls.h"
 
 namespace quorvel {
 

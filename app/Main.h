@@ -3,11 +3,12 @@
 #pragma once
 
 #include "app/program_state.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/menus.h"
-#include "platform/timer.h"
+#include "platform/core/timer.h"
+#include "platform/widgets/color_dialog.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/popup_menu.h"
 
 namespace quorvel {
 

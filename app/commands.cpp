@@ -1,8 +1,9 @@
 // The window commands of the context menu: On Top, Hide, the two colours, About.
 #include "app/About.h"
 #include "app/Main.h"
-#include "platform/application.h"
-#include "platform/winapi.h"
+#include "platform/core/application.h"
+#include "platform/winapi/message_box.h"
+#include "platform/winapi/window_calls.h"
 
 namespace quorvel {
 

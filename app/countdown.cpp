@@ -3,7 +3,7 @@
 
 #include "app/About.h"
 #include "app/Main.h"
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/x11/x11_backend.h"
 
 int main() {

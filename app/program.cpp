@@ -2,8 +2,8 @@
 
 #include "app/About.h"
 #include "app/Main.h"
-#include "platform/registry.h"
-#include "platform/winapi.h"
+#include "platform/registry/registry.h"
+#include "platform/winapi/message_box.h"
 
 namespace quorvel {
 

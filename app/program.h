@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/application.h"
+#include "platform/core/application.h"
 
 namespace quorvel {
 

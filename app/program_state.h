@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/winapi.h"
+#include "platform/winapi/notify_icon.h"
 
 namespace quorvel {
 

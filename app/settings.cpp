@@ -1,6 +1,6 @@
 // The settings, kept per user in the registry under Software\Brevantis\Quorvel.
 #include "app/Main.h"
-#include "platform/tregistry.h"
+#include "platform/registry/registry_object.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 # Writes OUT: a C++ table of every file in DIR, by file name, as bytes.
 file(GLOB FILES ${DIR}/*)
 list(SORT FILES)
-set(body "// Generated from resources/; do not edit.\n#include \"platform/resources.h\"\n\nnamespace {\n")
+set(body "// Generated from resources/; do not edit.\n#include \"platform/graphics/resources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(path ${FILES})

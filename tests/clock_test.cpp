@@ -1,7 +1,7 @@
 // The clock face: the countdown formula, start-up and activation, dragging, and the error box.
 #include <gtest/gtest.h>
 
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 #include "tests/harness.h"
 
 namespace quorvel::testing {

@@ -1,7 +1,9 @@
 // The context menu and the window commands: On Top, Hide, the colours, Exit.
 #include <gtest/gtest.h>
 
-#include "platform/menu_window.h"
+#include "platform/widgets/color_chooser.h"
+#include "platform/widgets/menu_window.h"
+#include "platform/widgets/message_form.h"
 #include "tests/harness.h"
 
 namespace quorvel::testing {

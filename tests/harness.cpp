@@ -1,12 +1,14 @@
 #include "tests/harness.h"
+#include "platform/widgets/color_chooser.h"
+#include "platform/widgets/message_form.h"
 
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/menu_window.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
+#include "platform/widgets/menu_window.h"
 
 namespace quorvel::testing {
 
@@ -14,7 +16,7 @@ TScenario::TScenario(const TLocalTime& start, TSize screen) : backend_(screen) {
   backend_.SetLocalTime(start);
   char tmpl[] = "/tmp/quorvel-test-XXXXXX";
   dir_ = mkdtemp(tmpl);
-  RegistryUseHive(HivePath().string());
+  RegistryUseHive(THivePath().string());
   program_ = std::make_unique<TProgram>(backend_);
 }
 
@@ -25,11 +27,11 @@ TScenario::~TScenario() {
 }
 
 void TScenario::SetHive(const std::string& text) {
-  std::ofstream(HivePath(), std::ios::binary) << text;
+  std::ofstream(THivePath(), std::ios::binary) << text;
 }
 
 std::string TScenario::HiveText() const {
-  std::ifstream in(HivePath(), std::ios::binary);
+  std::ifstream in(THivePath(), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

@@ -23,7 +23,7 @@ class TScenario {
   // Writes the hive file before start-up ("" leaves no file).
   void SetHive(const std::string& text);
   std::string HiveText() const;
-  std::filesystem::path HivePath() const { return dir_ / "registry.reg"; }
+  std::filesystem::path THivePath() const { return dir_ / "registry.reg"; }
 
   // Start-up: both windows made, the clock window shown and activated.
   bool Start();

@@ -1,5 +1,5 @@
 // The .reg text of the hive file: what the writer makes, and what the reader accepts.
-#include "platform/hive_file.h"
+#include "platform/registry/hive_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +17,28 @@ Bytes Text(std::string_view s, bool with_nul = true) {
   return b;
 }
 
-const HivePath kProduct = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
+const THivePath kProduct = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
 
-Hive OneValue(const HiveValue& value) {
-  Hive hive;
+THive OneValue(const THiveValue& value) {
+  THive hive;
   hive.Create(kProduct).SetValue(value);
   return hive;
 }
 
 struct TypeCase {
   const char* label;
-  HiveValue value;
+  THiveValue value;
   std::string line;  // as the writer must put it
 };
 
 class ValueRoundTrip : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(ValueRoundTrip, WritesTheUsualFormAndReadsBackTheSameBytes) {
-  const Hive hive = OneValue(GetParam().value);
+  const THive hive = OneValue(GetParam().value);
   const std::string text = FormatHive(hive);
   EXPECT_NE(text.find("\n" + GetParam().line + "\n"), std::string::npos) << text;
   std::string error;
-  std::optional<Hive> back = ParseHive(text, &error);
+  std::optional<THive> back = ParseHive(text, &error);
   ASSERT_TRUE(back) << error << "\n" << text;
   EXPECT_EQ(*back, hive);
 }
@@ -86,7 +86,7 @@ TEST(HiveFile, LongHexLinesStayWithinEightyColumns) {
 }
 
 TEST(HiveFile, WritesHeaderAndEveryKeyIncludingEmptyOnes) {
-  Hive hive;
+  THive hive;
   hive.Create({"HKEY_CURRENT_USER", "Software", "Empty"});
   hive.Create(kProduct).SetValue({"Top", REG_DWORD, {100, 0, 0, 0}});
   EXPECT_EQ(FormatHive(hive),
@@ -115,16 +115,16 @@ const char kExport[] =
     "[HKEY_LOCAL_MACHINE\\Software\\Kept]\n"
     "\"x\"=DWORD:1\n";
 
-Hive ExpectedExport() {
-  Hive hive;
-  HiveKey& other = hive.Ensure({"HKEY_CURRENT_USER", "Software", "Other"});
+THive ExpectedExport() {
+  THive hive;
+  THiveKey& other = hive.Ensure({"HKEY_CURRENT_USER", "Software", "Other"});
   other.listed = true;
   other.SetValue({"", REG_SZ, Text("Grüße 𝄞")});
   other.SetValue({"Count", REG_DWORD, {42, 0, 0, 0}});
   other.SetValue({"Blob", REG_BINARY, {1, 2, 3, 4}});
   other.SetValue({"Path", REG_EXPAND_SZ, {0x25, 0, 0x50, 0, 0, 0}});
   hive.Ensure({"HKEY_CURRENT_USER", "Software", "Other", "Empty"}).listed = true;
-  HiveKey& kept = hive.Ensure({"HKEY_LOCAL_MACHINE", "Software", "Kept"});
+  THiveKey& kept = hive.Ensure({"HKEY_LOCAL_MACHINE", "Software", "Kept"});
   kept.listed = true;
   kept.SetValue({"x", REG_DWORD, {1, 0, 0, 0}});
   return hive;
@@ -174,38 +174,38 @@ TEST(HiveFile, ReadsEveryEncodingAndLineEnd) {
   };
   for (const auto& input : inputs) {
     std::string error;
-    std::optional<Hive> hive = ParseHive(input.bytes, &error);
+    std::optional<THive> hive = ParseHive(input.bytes, &error);
     ASSERT_TRUE(hive) << input.label << ": " << error;
     EXPECT_EQ(*hive, ExpectedExport()) << input.label;
   }
 }
 
 TEST(HiveFile, WhatIsReadIsWrittenBackUnchanged) {
-  const Hive hive = ExpectedExport();
-  std::optional<Hive> back = ParseHive(FormatHive(hive));
+  const THive hive = ExpectedExport();
+  std::optional<THive> back = ParseHive(FormatHive(hive));
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, hive);
 }
 
 TEST(HiveFile, AppliesImportInstructionsAndMergesRepeatedKeys) {
-  std::optional<Hive> hive = ParseHive(
+  std::optional<THive> hive = ParseHive(
       "Windows Registry Editor Version 5.00\n"
       "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:1\n\"y\"=dword:2\n"
       "[HKEY_CURRENT_USER\\A\\Gone]\n\"z\"=dword:3\n"
       "[-HKEY_CURRENT_USER\\A\\Gone]\n"
       "[hkey_current_user\\a]\n\"Y\"=-\n\"x\"=dword:9\n");
   ASSERT_TRUE(hive);
-  Hive expected;
-  HiveKey& a = expected.Ensure({"HKEY_CURRENT_USER", "A"});
+  THive expected;
+  THiveKey& a = expected.Ensure({"HKEY_CURRENT_USER", "A"});
   a.listed = true;
   a.SetValue({"x", REG_DWORD, {9, 0, 0, 0}});
   EXPECT_EQ(*hive, expected);
 }
 
 TEST(HiveFile, EmptyFileIsAnEmptyHive) {
-  std::optional<Hive> hive = ParseHive("");
+  std::optional<THive> hive = ParseHive("");
   ASSERT_TRUE(hive);
-  EXPECT_EQ(*hive, Hive());
+  EXPECT_EQ(*hive, THive());
 }
 
 TEST(HiveFile, RefusesWhatItCannotParse) {

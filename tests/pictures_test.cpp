@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/resources.h"
+#include "platform/graphics/picture_decoder.h"
+#include "platform/graphics/resources.h"
 
 namespace forms {
 namespace {

@@ -5,14 +5,16 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/clock.h"
-#include "platform/description.h"
-#include "platform/dialogs.h"
-#include "platform/exception.h"
-#include "platform/form.h"
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/exception.h"
+#include "platform/core/timer.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/timer.h"
+#include "platform/widgets/color_chooser.h"
+#include "platform/widgets/description.h"
+#include "platform/widgets/dialog_form.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/message_form.h"
 
 namespace forms {
 namespace {

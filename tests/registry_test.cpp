@@ -1,5 +1,5 @@
 // The registry calls and TRegistry against a hive file in a folder of each test's own.
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hive_file.h"
-#include "platform/tregistry.h"
+#include "platform/registry/hive_file.h"
+#include "platform/registry/registry_object.h"
 
 namespace forms {
 namespace {
@@ -72,8 +72,8 @@ class RegistryTest : public testing::Test {
     return Set(key, name, REG_DWORD,
                {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
   }
-  static std::optional<HiveValue> Query(HKEY key, const char* name) {
-    HiveValue value{name, REG_NONE, Bytes(64)};
+  static std::optional<THiveValue> Query(HKEY key, const char* name) {
+    THiveValue value{name, REG_NONE, Bytes(64)};
     DWORD size = DWORD(value.data.size());
     if (RegQueryValueExA(key, name, nullptr, &value.type, value.data.data(), &size) != 0) {
       return std::nullopt;
@@ -81,16 +81,16 @@ class RegistryTest : public testing::Test {
     value.data.resize(size);
     return value;
   }
-  Hive FileHive() const {
+  THive FileHive() const {
     std::string error;
-    std::optional<Hive> hive = ParseHive(ReadFile(hive_), &error);
+    std::optional<THive> hive = ParseHive(ReadFile(hive_), &error);
     EXPECT_TRUE(hive) << error;
-    return hive.value_or(Hive());
+    return hive.value_or(THive());
   }
-  std::optional<HiveKey> FileKey(const HivePath& path) const {
-    const Hive hive = FileHive();
-    const HiveKey* key = hive.Find(path);
-    return key ? std::optional<HiveKey>(*key) : std::nullopt;
+  std::optional<THiveKey> FileKey(const THivePath& path) const {
+    const THive hive = FileHive();
+    const THiveKey* key = hive.Find(path);
+    return key ? std::optional<THiveKey>(*key) : std::nullopt;
   }
   std::vector<std::string> SetAsideFiles() const {
     std::vector<std::string> found;
@@ -109,7 +109,7 @@ class RegistryTest : public testing::Test {
 };
 
 const char kProduct[] = "Software\\Brevantis\\Quorvel";
-const HivePath kProductPath = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
+const THivePath kProductPath = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
 
 TEST_F(RegistryTest, KeysAndValuesMatchWithoutCaseAndKeepTheirCase) {
   DWORD disposition = 0;
@@ -135,7 +135,7 @@ TEST_F(RegistryTest, KeysAndValuesMatchWithoutCaseAndKeepTheirCase) {
   EXPECT_EQ(RegOpenKeyExA(software, "Brevantis\\quorvel", 0, KEY_READ, &below), ERROR_SUCCESS);
   EXPECT_EQ(Open("Software\\Missing", &below), ERROR_FILE_NOT_FOUND);
 
-  const std::optional<HiveKey> stored = FileKey(kProductPath);
+  const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->name, "Quorvel");
   ASSERT_EQ(stored->values.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(RegistryTest, HandlesNameOpenKeysWithTheirAccess) {
 }
 
 TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
-  const std::vector<HiveValue> values = {
+  const std::vector<THiveValue> values = {
       {"none", REG_NONE, {}},
       {"sz", REG_SZ, {'a', '"', '\\', 0}},
       {"sz-no-nul", REG_SZ, {'a'}},
@@ -195,13 +195,13 @@ TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
       {"", REG_SZ, {'d', 0}},
   };
   HKEY key = Create(kProduct);
-  for (const HiveValue& v : values)
+  for (const THiveValue& v : values)
     ASSERT_EQ(Set(key, v.name.c_str(), v.type, v.data), 0) << v.name;
 
   RegistryUseHive(hive_);  // forget what memory holds; read the file afresh
   ASSERT_EQ(Open(kProduct, &key), ERROR_SUCCESS);
-  for (const HiveValue& v : values) {
-    std::optional<HiveValue> back = Query(key, v.name.c_str());
+  for (const THiveValue& v : values) {
+    std::optional<THiveValue> back = Query(key, v.name.c_str());
     ASSERT_TRUE(back) << v.name;
     EXPECT_EQ(back->type, v.type) << v.name;
     EXPECT_EQ(back->data, v.data) << v.name;
@@ -224,7 +224,7 @@ TEST_F(RegistryTest, ASaveKeepsWhatOtherProgramsStored) {
   HKEY key = Create(kProduct);
   ASSERT_EQ(SetDword(key, "Top", 100), ERROR_SUCCESS);
 
-  Hive expected = *ParseHive(theirs);
+  THive expected = *ParseHive(theirs);
   expected.Create({"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"})
       .SetValue({"Top", REG_DWORD, {100, 0, 0, 0}});
   EXPECT_EQ(FileHive(), expected);
@@ -242,7 +242,7 @@ TEST_F(RegistryTest, FollowsTheFileWhenItChangesOnDisk) {
   EXPECT_EQ(Query(key, "Top")->data, (Bytes{2, 0, 0, 0}));
 
   ASSERT_EQ(SetDword(key, "Hidden", 1), ERROR_SUCCESS);
-  const std::optional<HiveKey> stored = FileKey(kProductPath);
+  const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->values.size(), 3u);  // Top and Left survive the write of Hidden
 
@@ -358,7 +358,7 @@ TEST_F(RegistryTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadFile(hive_), before);
   EXPECT_TRUE(fs::exists(hive_ + ".tmp"));  // the crash came after the temporary file
   ASSERT_EQ(SetDword(key, "Hidden", 0), ERROR_SUCCESS);
-  const std::optional<HiveKey> stored = FileKey(kProductPath);
+  const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
   EXPECT_TRUE(stored->FindValue("Top"));
   EXPECT_TRUE(stored->FindValue("Hidden"));
@@ -401,12 +401,12 @@ TEST_F(RegistryTest, TwoWritersNeitherTearTheFileNorLoseAnUpdate) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's call failed";
   }
 
-  const std::optional<HiveKey> race = FileKey({"HKEY_CURRENT_USER", "Software", "Race"});
+  const std::optional<THiveKey> race = FileKey({"HKEY_CURRENT_USER", "Software", "Race"});
   ASSERT_TRUE(race);
   EXPECT_EQ(race->values.size(), size_t(2 * kWrites));
   for (const char* who : writers) {
     for (int i = 0; i < kWrites; ++i) {
-      const HiveValue* v = race->FindValue(std::string(who) + std::to_string(i));
+      const THiveValue* v = race->FindValue(std::string(who) + std::to_string(i));
       ASSERT_TRUE(v) << who << i;
       EXPECT_EQ(v->data, (Bytes{uint8_t(i), 0, 0, 0}));
     }

@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hive_file.h"
-#include "platform/registry.h"
+#include "platform/registry/hive_file.h"
+#include "platform/registry/registry.h"
 #include "tests/harness.h"
 
 namespace quorvel::testing {
 namespace {
 
 const TLocalTime kDay{1999, 12, 31, 10, 20, 30};
-const HivePath kProductPath = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
+const THivePath kProductPath = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
 const char kHeader[] = "Windows Registry Editor Version 5.00\n\n";
 const char kProductSection[] = "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n";
 
@@ -54,9 +54,9 @@ std::string StoredHive(const Values& changes = {}) {
 }
 
 std::optional<uint32_t> Stored(const TScenario& s, const std::string& name) {
-  std::optional<Hive> hive = ParseHive(s.HiveText());
-  const HiveKey* key = hive ? hive->Find(kProductPath) : nullptr;
-  const HiveValue* v = key ? key->FindValue(name) : nullptr;
+  std::optional<THive> hive = ParseHive(s.HiveText());
+  const THiveKey* key = hive ? hive->Find(kProductPath) : nullptr;
+  const THiveValue* v = key ? key->FindValue(name) : nullptr;
   if (!v || v->type != REG_DWORD || v->data.size() != 4) return std::nullopt;
   return uint32_t(v->data[0] | v->data[1] << 8 | v->data[2] << 16 | uint32_t(v->data[3]) << 24);
 }
@@ -365,12 +365,12 @@ TEST_F(Settings, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
   s.AnswerMessageBox("OK", &told);
   s.AnswerMessageBox("OK", &told_again);
   ASSERT_TRUE(s.Start());
-  EXPECT_NE(told.find(s.HivePath().string()), std::string::npos) << told;
+  EXPECT_NE(told.find(s.THivePath().string()), std::string::npos) << told;
   EXPECT_EQ(told_again, "");
   EXPECT_EQ(s.Display().PendingSteps(), 1u);  // the second answer found no box
   // Kept whole beside the new hive, which is a new first run's.
   int kept = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(s.HivePath().parent_path())) {
+  for (const auto& entry : std::filesystem::directory_iterator(s.THivePath().parent_path())) {
     std::ifstream in(entry.path(), std::ios::binary);
     kept += std::string(std::istreambuf_iterator<char>(in), {}) == junk;
   }

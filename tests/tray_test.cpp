@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "platform/registry.h"
-#include "platform/winapi.h"
+#include "platform/registry/registry.h"
+#include "platform/winapi/notify_icon.h"
+#include "platform/winapi/window_calls.h"
 #include "tests/harness.h"
 
 namespace quorvel::testing {

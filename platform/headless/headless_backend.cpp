@@ -28,7 +28,7 @@ class TRasterCanvas : public TCanvas {
 
   // Each glyph shows as a solid block of the text colour, so tests can see where text is
   // and in which colour.
-  void DrawText(int x, int y, const TFontSpec& font, TRgb c, std::string_view text,
+  void DrawText(int x, int y, const TFontRequest& font, TRgb c, std::string_view text,
                 const TRect& clip) override {
     TRect limit = clip.Intersect(clip_);
     int advance = std::max(1, font.height * 45 / 100);
@@ -177,7 +177,7 @@ void THeadlessBackend::PaintSurface(TSurfaceId id, const TRect& area,
   ++s.paints;
 }
 
-TTextExtent THeadlessBackend::MeasureText(const TFontSpec& font, std::string_view text) {
+TTextExtent THeadlessBackend::MeasureText(const TFontRequest& font, std::string_view text) {
   int advance = std::max(1, font.height * 45 / 100);
   return {int(text.size()) * advance, font.height * 4 / 5, font.height / 5 + 1};
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 namespace forms {
 
@@ -82,7 +82,7 @@ class THeadlessBackend : public TBackend {
   void ReleaseInput() override { grab_.reset(); }
   TRect DialogFrame() override { return {3, 22, 3, 3}; }
   TSize ScreenSize() override { return screen_; }
-  TTextExtent MeasureText(const TFontSpec& font, std::string_view text) override;
+  TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   int64_t MonotonicMs() override { return now_ms_; }

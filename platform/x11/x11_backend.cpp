@@ -329,7 +329,7 @@ TSize TX11Backend::ScreenSize() {
   return {DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
 }
 
-TTextExtent TX11Backend::MeasureText(const TFontSpec& font, std::string_view text) {
+TTextExtent TX11Backend::MeasureText(const TFontRequest& font, std::string_view text) {
   return fonts_.Measure(font, text);
 }
 

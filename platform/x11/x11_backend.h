@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 namespace forms {
 

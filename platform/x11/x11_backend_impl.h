@@ -3,7 +3,7 @@
 
 // The form library's headers come before Xlib's, whose macros (FocusIn, None) would
 // rewrite their names.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
@@ -72,7 +72,7 @@ class TX11Backend final : public TBackend {
   void ReleaseInput() override;
   TRect DialogFrame() override;
   TSize ScreenSize() override;
-  TTextExtent MeasureText(const TFontSpec& font, std::string_view text) override;
+  TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override;
   int64_t MonotonicMs() override { return SystemMonotonicMs(); }

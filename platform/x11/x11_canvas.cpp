@@ -55,8 +55,8 @@ void TX11Canvas::DrawPixels(int x, int y, const TPixels& pixels) {
   if (picture.mask != None) ClipToArea();
 }
 
-void TX11Canvas::DrawText(int x, int y, const TFontSpec& font, TRgb colour, std::string_view text,
-                          const TRect& clip) {
+void TX11Canvas::DrawText(int x, int y, const TFontRequest& font, TRgb colour,
+                          std::string_view text, const TRect& clip) {
   TRect visible = clip.Intersect(area_);
   if (visible.Empty() || text.empty()) return;
   XftFont* xft_font = target_.fonts.Font(font);

@@ -2,7 +2,7 @@
 // being painted.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_pixel_format.h"
@@ -32,7 +32,7 @@ class TX11Canvas final : public TCanvas {
 
   void FillRect(const TRect& r, TRgb colour) override;
   void DrawPixels(int x, int y, const TPixels& pixels) override;
-  void DrawText(int x, int y, const TFontSpec& font, TRgb colour, std::string_view text,
+  void DrawText(int x, int y, const TFontRequest& font, TRgb colour, std::string_view text,
                 const TRect& clip) override;
 
  private:

@@ -15,11 +15,11 @@ TX11Fonts::~TX11Fonts() {
 std::string TX11Fonts::FamilyFor(const std::string& name) {
   // The narrow face, because "hh:mm:ss" at 27 pixels has to fit a 96-pixel label: it takes
   // 85 pixels there, the wider sans faces 107 to 121.
-  if (name == "MS Sans Serif") return "Liberation Sans Narrow";
+  if (name == kSystemFontName) return "Liberation Sans Narrow";
   return name;
 }
 
-XftFont* TX11Fonts::Font(const TFontSpec& wanted) {
+XftFont* TX11Fonts::Font(const TFontRequest& wanted) {
   TFontKey key{wanted.name, wanted.height, wanted.bold};
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
@@ -42,7 +42,7 @@ const XftColor* TX11Fonts::Colour(TRgb rgb) {
   return &colours_.emplace(key, colour).first->second;
 }
 
-TTextExtent TX11Fonts::Measure(const TFontSpec& wanted, std::string_view text) {
+TTextExtent TX11Fonts::Measure(const TFontRequest& wanted, std::string_view text) {
   XftFont* font = Font(wanted);
   if (!font) return {};
   XGlyphInfo glyphs{};

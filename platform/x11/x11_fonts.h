@@ -1,7 +1,7 @@
 // Fonts and text colours through Xft, opened once and kept for the backend's life.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
@@ -22,9 +22,9 @@ class TX11Fonts {
   TX11Fonts& operator=(const TX11Fonts&) = delete;
 
   // Null only when fontconfig has no font at all.
-  XftFont* Font(const TFontSpec& wanted);
+  XftFont* Font(const TFontRequest& wanted);
   const XftColor* Colour(TRgb rgb);
-  TTextExtent Measure(const TFontSpec& wanted, std::string_view text);
+  TTextExtent Measure(const TFontRequest& wanted, std::string_view text);
 
   // The fontconfig family that stands in for a font name of the program.
   static std::string FamilyFor(const std::string& name);

@@ -2,7 +2,7 @@
 // unchanged for the surface's life, so it is uploaded once and found again by its address.
 #pragma once
 
-#include "platform/pixels.h"
+#include "platform/graphics/pixels.h"
 #include "platform/x11/x11_pixel_format.h"
 
 #include <X11/Xlib.h>

@@ -29,7 +29,7 @@ constexpr long kXEmbedMapped = 1;
 constexpr int kTrayIconSize = 32;
 constexpr int kHoverDelayMs = 600;
 
-const TFontSpec kTipFont = {"MS Sans Serif", 12, false};
+const TFontRequest kTipFont = {kSystemFontName, 12, false};
 constexpr TRgb kTipInk = {0, 0, 0};
 constexpr TRgb kTipPaper = {255, 255, 225};
 constexpr int kTipPadX = 3;

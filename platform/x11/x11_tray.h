@@ -6,8 +6,8 @@
 
 // The form library's headers come before Xlib's, whose macros (FocusIn, None) would
 // rewrite their names.
-#include "platform/backend.h"
-#include "platform/pixels.h"
+#include "platform/core/backend.h"
+#include "platform/graphics/pixels.h"
 
 #include <X11/Xlib.h>
 

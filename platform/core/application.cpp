@@ -1,0 +1,405 @@
+#include "platform/core/application.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/core/exception.h"
+#include "platform/core/timer.h"
+#include "platform/widgets/form.h"
+#include "platform/winapi/message_box.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr int kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 4;
+
+std::string DemangledName(const std::exception& e) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
+  std::string full = (status == 0 && name) ? name.get() : typeid(e).name();
+  auto colon = full.rfind("::");
+  return colon == std::string::npos ? full : full.substr(colon + 2);
+}
+
+}  // namespace
+
+TApplication::TApplication(TBackend& backend)
+    : TComponent(nullptr), backend_(backend), windows_(backend) {
+  Application = this;
+  backend_.SetEventSink(this);
+  TSize screen = backend_.ScreenSize();
+  TSurfaceParams params;
+  params.kind = TSurfaceKind::kApplication;
+  params.bounds = TRect::FromSize(screen.cx / 2, screen.cy / 2, 0, 0);
+  backend_.CreateSurface(kApplicationHandle, params);
+  backend_.ShowSurface(kApplicationHandle, false);
+}
+
+TApplication::~TApplication() {
+  // Forms and timers report to the application as they go, so they go first.
+  DestroyComponents();
+  backend_.SetEventSink(nullptr);
+  backend_.DestroySurface(kApplicationHandle);
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  backend_.SetSurfaceTitle(kApplicationHandle, title);
+}
+
+void TApplication::FinishCreate(TForm* form, const char* description) {
+  if (!main_form_) main_form_ = form;
+  form->ReadDescription(description);
+  Guard([form] {
+    if (form->OnCreate) form->OnCreate(form);
+  });
+}
+
+void TApplication::Run() {
+  if (main_form_ && main_form_->VisibleOnStart()) main_form_->Show();
+  while (!terminated_) HandleOneMessage(true);
+}
+
+void TApplication::PostQuitMessage(int exit_code) {
+  terminated_ = true;
+  exit_code_ = exit_code;
+}
+
+void TApplication::ProcessMessages() {
+  while (HandleOneMessage(false)) {
+  }
+  PaintPending();
+}
+
+void TApplication::ModalLoop(const std::function<bool()>& done) {
+  while (!done() && !terminated_) HandleOneMessage(true);
+}
+
+void TApplication::PostMessage(HWND hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  TQueued q;
+  q.kind = TQueued::Kind::kPosted;
+  q.message = {hwnd, msg, wparam, lparam};
+  Enqueue(std::move(q));
+}
+
+void TApplication::PostCall(std::function<void()> call) {
+  TQueued q;
+  q.kind = TQueued::Kind::kCall;
+  q.call = std::move(call);
+  Enqueue(std::move(q));
+}
+
+void TApplication::Enqueue(TQueued item) {
+  queue_.push_back(std::move(item));
+}
+
+bool TApplication::HandleOneMessage(bool wait) {
+  if (terminated_) return false;
+  if (queue_.empty()) QueueDueTimers();
+  if (queue_.empty()) {
+    // Painting waits until nothing else is due, so one repaint covers every change.
+    PaintPending();
+    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0);
+    QueueDueTimers();
+    if (queue_.empty()) return false;
+  }
+  TQueued item = std::move(queue_.front());
+  queue_.pop_front();
+  Guard([&] { DispatchQueued(item); });
+  return true;
+}
+
+void TApplication::PaintPending() {
+  for (TForm* w : windows_.All()) {
+    if (!w->Visible() || !w->SurfaceCreated() || w->InvalidArea().Empty()) continue;
+    TRect area = w->InvalidArea();
+    backend_.PaintSurface(w->Handle(), area, [w, area](TCanvas& c) { w->PaintArea(c, area); });
+  }
+}
+
+void TApplication::AddTimer(TTimer* timer) {
+  timers_.push_back(timer);
+}
+
+void TApplication::RemoveTimer(TTimer* timer) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+  std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
+}
+
+void TApplication::TimerChanged(TTimer* timer) {
+  if (timer->Enabled()) return;
+  std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
+  timer->SetTickQueued(false);
+}
+
+void TApplication::QueueDueTimers() {
+  int64_t now = backend_.MonotonicMs();
+  for (TTimer* t : timers_) {
+    if (!t->Enabled() || t->Deadline() < 0 || now < t->Deadline() || t->TickQueued()) continue;
+    // Keep the cadence unless the loop fell a whole interval behind.
+    int64_t next = t->Deadline() + t->Interval();
+    t->SetDeadline(next > now ? next : now + t->Interval());
+    t->SetTickQueued(true);
+    TQueued q;
+    q.kind = TQueued::Kind::kTick;
+    q.timer = t;
+    Enqueue(std::move(q));
+  }
+}
+
+int TApplication::MsUntilNextTimer() const {
+  int64_t now = backend_.MonotonicMs();
+  int64_t best = -1;
+  for (const TTimer* t : timers_) {
+    if (!t->Enabled() || t->Deadline() < 0 || t->TickQueued()) continue;
+    int64_t wait = std::max<int64_t>(0, t->Deadline() - now);
+    if (best < 0 || wait < best) best = wait;
+  }
+  return int(best);
+}
+
+void TApplication::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  // The full stop is always added, even after a message that has one.
+  MessageBox(kApplicationHandle, std::string(e.what()) + ".", title_, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::ShowFatalError(const std::exception& e) {
+  const void* address = nullptr;
+  if (auto* own = dynamic_cast<const Exception*>(&e)) address = own->Address();
+  std::string module = program_invocation_short_name;
+  Dl_info info{};
+  uintptr_t offset = reinterpret_cast<uintptr_t>(address);
+  if (address && dladdr(address, &info) && info.dli_fbase) {
+    offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
+  }
+  char where[32];
+  std::snprintf(where, sizeof where, "%08lX", static_cast<unsigned long>(offset));
+  std::string text = "Exception " + DemangledName(e) + " in module " + module + " at " + where +
+                     ".\n" + e.what() + ".";
+  std::fprintf(stderr, "%s: %s\n", module.c_str(), text.c_str());
+  MessageBox(0, text, "Application Error", MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::DispatchQueued(TQueued& item) {
+  switch (item.kind) {
+    case TQueued::Kind::kTick:
+      item.timer->SetTickQueued(false);
+      if (item.timer->Enabled() && item.timer->OnTimer) item.timer->OnTimer(item.timer);
+      break;
+    case TQueued::Kind::kMouse:
+      DispatchMouse(item);
+      break;
+    case TQueued::Kind::kKey:
+      if (grabber_) {
+        grabber_->GrabbedKey(item.key);
+      } else if (TForm* f = windows_.Focused(); f && f->Enabled()) {
+        f->KeyDown(item.key);
+      }
+      break;
+    case TQueued::Kind::kFocus:
+      if (item.surface == kApplicationHandle) {
+        if (!windows_.FocusReportCounts(item.surface)) break;
+        // The taskbar entry hands the focus on to the form that had it last.
+        if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) {
+          windows_.Activate(f);
+        }
+        if (OnTaskbarActivate) OnTaskbarActivate(this);
+      } else {
+        windows_.FocusIn(item.surface);
+      }
+      break;
+    case TQueued::Kind::kClose:
+      if (TForm* f = windows_.FindWindow(item.surface); f && f->Enabled()) f->CloseRequested();
+      break;
+    case TQueued::Kind::kMoved:
+      if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
+      break;
+    case TQueued::Kind::kTray:
+      DispatchTrayMouse(item);
+      break;
+    case TQueued::Kind::kPosted:
+      if (TForm* f = windows_.FindWindow(item.message.hwnd)) f->Dispatch(item.message);
+      break;
+    case TQueued::Kind::kCall:
+      item.call();
+      break;
+  }
+}
+
+void TApplication::DispatchMouse(const TQueued& item) {
+  if (grabber_) {
+    grabber_->GrabbedMouse(item.action, item.button, item.point);
+    return;
+  }
+  TForm* form = windows_.CaptureForm();
+  if (!form) form = windows_.FindWindow(item.surface);
+  if (!form || form->Role() == TWindowRole::kMenu || !form->Visible() || !form->Enabled()) return;
+  // A press on a window of the program activates it before the press is handled.
+  if (item.action == TMouseAction::kPress && windows_.Focused() != form) windows_.Activate(form);
+  if (!form->Visible()) return;
+  MouseToForm(form, item.action, item.button, item.point, item.shift);
+}
+
+void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
+                               TShiftState shift) {
+  TPoint origin = form->ClientOrigin();
+  int cx = screen.x - origin.x;
+  int cy = screen.y - origin.y;
+  bool captured = windows_.CaptureForm() == form;
+  TControl* target = captured ? windows_.CaptureControl() : form->ControlAt(cx, cy);
+  TObject* sender = target ? static_cast<TObject*>(target) : form;
+  int x = target ? cx - target->Left() : cx;
+  int y = target ? cy - target->Top() : cy;
+  const TMouseEvent& down = target ? target->OnMouseDown : form->OnMouseDown;
+  const TMouseMoveEvent& move = target ? target->OnMouseMove : form->OnMouseMove;
+  const TMouseEvent& up = target ? target->OnMouseUp : form->OnMouseUp;
+  auto* button_control = dynamic_cast<TButton*>(target);
+  if (button_control && !button_control->Enabled) button_control = nullptr;
+
+  switch (action) {
+    case TMouseAction::kPress:
+      if (button == TMouseButton::mbLeft) {
+        windows_.SetCapture(form, target);
+        pressed_form_ = form;
+        pressed_control_ = target;
+        if (button_control) button_control->SetPressed(true);
+      }
+      if (down) down(sender, button, shift, x, y);
+      break;
+    case TMouseAction::kMove:
+      if (button_control && pressed_control_ == target) {
+        button_control->SetPressed(target->BoundsRect().Contains(cx, cy));
+      }
+      if (move) move(sender, shift, x, y);
+      break;
+    case TMouseAction::kRelease: {
+      bool left = button == TMouseButton::mbLeft;
+      bool clicked =
+          left && pressed_form_ == form && pressed_control_ == target &&
+          (target ? target->BoundsRect().Contains(cx, cy)
+                  : (cx >= 0 && cy >= 0 && cx < form->ClientWidth() && cy < form->ClientHeight()));
+      if (left) {
+        windows_.ReleaseCapture();
+        pressed_form_ = nullptr;
+        pressed_control_ = nullptr;
+        if (button_control) button_control->SetPressed(false);
+      }
+      if (up) up(sender, button, shift, x, y);
+      if (clicked) {
+        const TNotifyEvent& click = target ? target->OnClick : form->OnClick;
+        if (click) click(sender);
+      }
+      break;
+    }
+  }
+}
+
+void TApplication::DispatchTrayMouse(const TQueued& item) {
+  auto icon = std::find_if(tray_icons_.begin(), tray_icons_.end(),
+                           [&](const TTrayIcon& i) { return i.key == item.icon_key; });
+  if (icon == tray_icons_.end() || icon->callback_message == 0) return;
+  uint32_t base = item.button == TMouseButton::mbLeft    ? WM_LBUTTONDOWN
+                  : item.button == TMouseButton::mbRight ? WM_RBUTTONDOWN
+                                                         : WM_MBUTTONDOWN;
+  uint32_t mouse_message = WM_MOUSEMOVE;
+  if (item.action == TMouseAction::kPress) {
+    mouse_message = (item.shift & ssDouble) ? base + 2 : base;
+  } else if (item.action == TMouseAction::kRelease) {
+    mouse_message = base + 1;
+  }
+  if (TForm* f = windows_.FindWindow(icon->hwnd)) {
+    TMessage m{icon->hwnd, icon->callback_message, icon->id, intptr_t(mouse_message)};
+    f->Dispatch(m);
+  }
+}
+
+bool TApplication::TLastPress::IsDouble(uint32_t from, TMouseButton with, TPoint p, int64_t now) {
+  bool is_double = source == from && button == with && now - time <= kDoubleClickMs &&
+                   std::abs(at.x - p.x) <= kDoubleClickSlop &&
+                   std::abs(at.y - p.y) <= kDoubleClickSlop;
+  if (is_double) {
+    time = -1000000;  // a third press starts a new click
+  } else {
+    *this = {from, with, p, now};
+  }
+  return is_double;
+}
+
+// Backend reports become queued messages; they are handled by whichever loop runs next.
+
+void TApplication::MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
+                              TPoint screen) {
+  TQueued q;
+  q.kind = TQueued::Kind::kMouse;
+  q.surface = surface;
+  q.action = action;
+  q.button = button;
+  q.point = screen;
+  if (action == TMouseAction::kPress &&
+      last_press_.IsDouble(surface, button, screen, backend_.MonotonicMs())) {
+    q.shift |= ssDouble;
+  }
+  Enqueue(std::move(q));
+}
+
+TApplication::TQueued TApplication::Report(TQueued::Kind kind, TSurfaceId surface) {
+  TQueued q;
+  q.kind = kind;
+  q.surface = surface;
+  return q;
+}
+
+void TApplication::KeyInput(TSurfaceId surface, TKey key) {
+  TQueued q = Report(TQueued::Kind::kKey, surface);
+  q.key = key;
+  Enqueue(std::move(q));
+}
+
+void TApplication::FocusIn(TSurfaceId surface) {
+  Enqueue(Report(TQueued::Kind::kFocus, surface));
+}
+
+void TApplication::CloseRequest(TSurfaceId surface) {
+  Enqueue(Report(TQueued::Kind::kClose, surface));
+}
+
+void TApplication::Moved(TSurfaceId surface, TPoint outer_top_left) {
+  TQueued q = Report(TQueued::Kind::kMoved, surface);
+  q.point = outer_top_left;
+  Enqueue(std::move(q));
+}
+
+void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) {
+  TQueued q;
+  q.kind = TQueued::Kind::kTray;
+  q.icon_key = icon_key;
+  q.action = action;
+  q.button = button;
+  if (action == TMouseAction::kPress &&
+      last_tray_press_.IsDouble(icon_key, button, {}, backend_.MonotonicMs())) {
+    q.shift |= ssDouble;
+  }
+  Enqueue(std::move(q));
+}
+
+}  // namespace forms

@@ -1,0 +1,164 @@
+// The application object: the program's title and window, the forms, the message loop with
+// its timers, modal loops, and the exception boundary around every handler.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/component.h"
+#include "platform/core/message.h"
+#include "platform/core/window_manager.h"
+
+namespace forms {
+
+class TForm;
+class TTimer;
+class TPopupMenu;
+
+// What wants every pointer and key event while it runs (an open popup menu).
+class TInputGrabber {
+ public:
+  virtual ~TInputGrabber() = default;
+  virtual void GrabbedMouse(TMouseAction action, TMouseButton button, TPoint screen) = 0;
+  virtual void GrabbedKey(TKey key) = 0;
+};
+
+class TApplication : public TComponent, private TBackendEvents {
+ public:
+  explicit TApplication(TBackend& backend);
+  ~TApplication() override;
+  const char* ClassName() const override { return "TApplication"; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+  // The program's own window: owner of the forms, carrier of the taskbar entry.
+  HWND Handle() const { return kApplicationHandle; }
+  TForm* MainForm() const { return main_form_; }
+  TBackend& Backend() { return backend_; }
+  TWindowManager& Windows() { return windows_; }
+
+  // Creates a form: constructs it, reads its description, then runs its OnCreate inside
+  // the exception boundary. The first form created is the main form. Failures outside
+  // OnCreate propagate to the caller.
+  template <typename T>
+  void CreateForm(T*& reference);
+
+  // Shows the main form, then runs the message loop until a quit request.
+  void Run();
+  void PostQuitMessage(int exit_code);
+  bool Terminated() const { return terminated_; }
+  int ExitCode() const { return exit_code_; }
+
+  // Dispatches everything already due without waiting (tests and modal loops use it).
+  void ProcessMessages();
+  // Runs messages until `done` says so or the program is asked to quit.
+  void ModalLoop(const std::function<bool()>& done);
+  void PostMessage(HWND hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  // Runs the call from the message loop, after the message in hand (menu commands).
+  void PostCall(std::function<void()> call);
+
+  // The exception boundary: runs the handler; what it throws is shown in the error box.
+  void Guard(const std::function<void()>& handler);
+  void ShowException(const std::exception& e);
+  // The last box for a failure that no handler caught; the caller ends with exit code 1.
+  void ShowFatalError(const std::exception& e);
+
+  // Timers register themselves; the loop turns their deadlines into ticks.
+  void AddTimer(TTimer* timer);
+  void RemoveTimer(TTimer* timer);
+  void TimerChanged(TTimer* timer);
+
+  // An open popup menu takes all input until it closes.
+  void SetInputGrabber(TInputGrabber* grabber) { grabber_ = grabber; }
+
+  // The user activated the program's taskbar entry.
+  TNotifyEvent OnTaskbarActivate;
+
+  // The program's notification-area icons; their mouse reports go to the owning window as
+  // its callback message.
+  struct TTrayIcon {
+    uint32_t key;
+    HWND hwnd;
+    uint32_t id;
+    uint32_t callback_message;
+  };
+  std::vector<TTrayIcon>& TrayIcons() { return tray_icons_; }
+
+  static constexpr HWND kApplicationHandle = 1;
+
+ private:
+  struct TQueued {
+    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kTray, kTick, kPosted, kCall };
+    Kind kind = Kind::kPosted;
+    TSurfaceId surface = 0;
+    TMouseAction action = TMouseAction::kMove;
+    TMouseButton button = TMouseButton::mbLeft;
+    TPoint point;
+    TKey key = TKey::kOther;
+    TShiftState shift = 0;
+    TTimer* timer = nullptr;
+    TMessage message;
+    uint32_t icon_key = 0;
+    std::function<void()> call;
+  };
+  void FinishCreate(TForm* form, const char* description);
+  static TQueued Report(TQueued::Kind kind, TSurfaceId surface);
+  void Enqueue(TQueued item);
+  bool HandleOneMessage(bool wait);
+  void PaintPending();
+  void QueueDueTimers();
+  int MsUntilNextTimer() const;
+  void DispatchQueued(TQueued& item);
+  void DispatchMouse(const TQueued& item);
+  void DispatchTrayMouse(const TQueued& item);
+  void MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
+                   TShiftState shift);
+
+  // TBackendEvents
+  void MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
+                  TPoint screen) override;
+  void KeyInput(TSurfaceId surface, TKey key) override;
+  void FocusIn(TSurfaceId surface) override;
+  void CloseRequest(TSurfaceId surface) override;
+  void Moved(TSurfaceId surface, TPoint outer_top_left) override;
+  void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) override;
+
+  TBackend& backend_;
+  TWindowManager windows_;
+  std::string title_;
+  TForm* main_form_ = nullptr;
+  bool terminated_ = false;
+  int exit_code_ = 0;
+  std::deque<TQueued> queue_;  // by value: a tick allocates nothing
+  std::vector<TTimer*> timers_;
+  TInputGrabber* grabber_ = nullptr;
+  TControl* pressed_control_ = nullptr;  // where the left press of a click began
+  TForm* pressed_form_ = nullptr;
+  // The press before, to tell a double click: the same place and button, soon enough.
+  struct TLastPress {
+    uint32_t source = 0;
+    TMouseButton button = TMouseButton::mbLeft;
+    TPoint at;
+    int64_t time = -1000000;
+    bool IsDouble(uint32_t source, TMouseButton button, TPoint at, int64_t now);
+  } last_press_, last_tray_press_;
+  std::vector<TTrayIcon> tray_icons_;
+};
+
+// The one application object of the running program.
+extern TApplication* Application;
+
+template <typename T>
+void TApplication::CreateForm(T*& reference) {
+  T* form = new T(this);
+  reference = form;
+  FinishCreate(form, T::kDescription);
+}
+
+}  // namespace forms

@@ -1,0 +1,118 @@
+// The seam between the portable form library and a window system.
+//
+// A backend is thin: it makes surfaces, shows, hides, moves and raises them, paints them
+// through a canvas, turns native input into the calls of TBackendEvents, waits for the next
+// event or timer deadline, and carries notification-area icons. Everything with meaning
+// (activation, capture, menus, dialogs, timers) lives in the core.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/clock.h"
+#include "platform/core/types.h"
+#include "platform/graphics/pixels.h"
+
+namespace forms {
+
+// The core names every surface by the window handle it gave it.
+using TSurfaceId = uint32_t;
+
+enum class TSurfaceKind {
+  kApplication,  // the program's own window: carries the one taskbar entry, shows no pixel
+  kPopup,        // borderless top-level window, placed exactly where asked
+  kDialog,       // title bar and border, fixed size, no title-bar buttons
+  kMenu,         // a popup menu: no window-manager involvement, shown with an input grab
+};
+
+struct TSurfaceParams {
+  TSurfaceKind kind = TSurfaceKind::kPopup;
+  std::string title;
+  TRect bounds;                   // outer bounds on the screen; the client is inset by the frame
+  TSurfaceId owner = 0;           // the owning surface (transient-for), 0 for none
+  const TPixels* icon = nullptr;  // window icon, or null
+  bool modal = false;             // a modal dialog of the program
+};
+
+class TCanvas {
+ public:
+  virtual ~TCanvas() = default;
+  // Coordinates are client coordinates of the surface; all drawing is clipped to the area
+  // being painted.
+  virtual void FillRect(const TRect& r, TRgb colour) = 0;
+  // Pixels with alpha 0 are left alone; any other alpha paints the pixel opaque.
+  virtual void DrawPixels(int x, int y, const TPixels& pixels) = 0;
+  // Text with its top-left at (x, y), the baseline at y + ascent; also clipped to `clip`.
+  virtual void DrawText(int x, int y, const TFontRequest& font, TRgb colour, std::string_view text,
+                        const TRect& clip) = 0;
+};
+
+enum class TMouseAction { kPress, kRelease, kMove };
+
+enum class TKey { kEscape, kEnter, kUp, kDown, kLeft, kRight, kTab, kSpace, kOther };
+
+// What the backend reports. Every call is made from inside TBackend::WaitForEvents.
+class TBackendEvents {
+ public:
+  virtual ~TBackendEvents() = default;
+  // Pointer input on a surface (the one under the pointer, or the one holding the pointer:
+  // the pressed one until release, the grabbing one while a grab is on). Screen coordinates.
+  virtual void MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
+                          TPoint screen) = 0;
+  virtual void KeyInput(TSurfaceId surface, TKey key) = 0;
+  // The window system gave this surface the keyboard focus (a click, the taskbar, alt-tab).
+  virtual void FocusIn(TSurfaceId surface) = 0;
+  // The window manager asks to close the surface.
+  virtual void CloseRequest(TSurfaceId surface) = 0;
+  // The window manager moved a kDialog surface; its new outer top-left.
+  virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
+  // Pointer input on a notification-area icon.
+  virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) = 0;
+};
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  virtual void SetEventSink(TBackendEvents* sink) = 0;
+
+  virtual void CreateSurface(TSurfaceId id, const TSurfaceParams& params) = 0;
+  virtual void DestroySurface(TSurfaceId id) = 0;
+  virtual void SetSurfaceBounds(TSurfaceId id, const TRect& outer) = 0;
+  virtual void SetSurfaceTitle(TSurfaceId id, const std::string& title) = 0;
+  // Maps the surface; with `activate` it also takes the keyboard focus.
+  virtual void ShowSurface(TSurfaceId id, bool activate) = 0;
+  virtual void HideSurface(TSurfaceId id) = 0;
+  // Brings the surface to the top of its stacking band; with `activate` gives it the focus.
+  virtual void RaiseSurface(TSurfaceId id, bool activate) = 0;
+  // Keeps the surface above normal windows, or lets it stack normally. Works on hidden
+  // surfaces too (applied when they map). False only when the window system refuses.
+  virtual bool SetSurfaceAbove(TSurfaceId id, bool above) = 0;
+  // Repaints `area` (client coordinates): `paint` draws into the surface's back buffer,
+  // clipped to `area`, and the backend then puts that area on the screen.
+  virtual void PaintSurface(TSurfaceId id, const TRect& area,
+                            const std::function<void(TCanvas&)>& paint) = 0;
+  // All pointer and keyboard input goes to this surface until ReleaseInput.
+  virtual void GrabInput(TSurfaceId id) = 0;
+  virtual void ReleaseInput() = 0;
+
+  // The widths of a kDialog frame around its client area (left, top, right, bottom).
+  virtual TRect DialogFrame() = 0;
+  virtual TSize ScreenSize() = 0;
+  virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
+
+  // A notification-area icon: added on first set, updated after. Where no tray host runs,
+  // the backend keeps the icon and docks it when a host appears.
+  virtual void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) = 0;
+  virtual void TrayRemove(uint32_t icon_key) = 0;
+
+  virtual int64_t MonotonicMs() = 0;
+  virtual TLocalTime LocalTime() = 0;
+  // Sleeps until native input arrives or `timeout_ms` pass (-1: no limit; 0: only what is
+  // there), and reports what arrived. A display that is gone ends the process with a message
+  // and exit code 1: nothing is unsaved then, since settings are written only by Exit.
+  virtual void WaitForEvents(int timeout_ms) = 0;
+};
+
+}  // namespace forms

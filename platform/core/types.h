@@ -1,0 +1,66 @@
+// Basic value types shared by the form library and its backends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace forms {
+
+struct TPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+struct TRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;   // exclusive
+  int bottom = 0;  // exclusive
+
+  static TRect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool Empty() const { return right <= left || bottom <= top; }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  TRect Intersect(const TRect& o) const;
+  TRect Union(const TRect& o) const;  // smallest rect holding both; an empty side is ignored
+  TRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// A resolved colour as the screen shows it: 0x00RRGGBB, alpha in the top byte for pixels.
+struct TRgb {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  friend bool operator==(const TRgb&, const TRgb&) = default;
+};
+
+// The font the program's windows and the library's own menus and dialogs are designed in.
+inline constexpr const char* kSystemFontName = "MS Sans Serif";
+
+// What a font asks for. `height` is the character height in pixels (the em size).
+struct TFontRequest {
+  std::string name = kSystemFontName;
+  int height = 11;
+  bool bold = false;
+  friend bool operator==(const TFontRequest&, const TFontRequest&) = default;
+};
+
+struct TTextExtent {
+  int width = 0;
+  int ascent = 0;
+  int descent = 0;
+  int Height() const { return ascent + descent; }
+};
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+}  // namespace forms

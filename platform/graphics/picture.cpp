@@ -1,0 +1,59 @@
+#include "platform/graphics/picture.h"
+
+#include <map>
+
+#include "platform/core/exception.h"
+#include "platform/graphics/picture_decoder.h"
+#include "platform/graphics/resources.h"
+
+namespace forms {
+
+namespace {
+
+std::map<HICON, const TPixels*>& IconTable() {
+  static std::map<HICON, const TPixels*> table;
+  return table;
+}
+
+HICON NextIconHandle() {
+  static HICON next = 0x100;
+  return next++;
+}
+
+bool EndsWith(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+TPicture::~TPicture() {
+  if (icon_handle_) IconTable().erase(icon_handle_);
+}
+
+void TPicture::LoadFromResource(const std::string& name) {
+  auto bytes = FindResource(name);
+  if (bytes.empty()) throw EResourceError("picture '" + name + "' is not in the program");
+  LoadFromBytes(bytes, EndsWith(name, ".ico"), name);
+}
+
+void TPicture::LoadFromBytes(std::span<const unsigned char> bytes, bool is_icon,
+                             const std::string& name) {
+  std::string error;
+  TPixels pixels;
+  if (!DecodePicture(bytes, pixels, error)) {
+    throw EResourceError("picture '" + name + "' cannot be read: " + error);
+  }
+  pixels_ = std::move(pixels);
+  if (is_icon && !icon_handle_) {
+    icon_handle_ = NextIconHandle();
+    IconTable()[icon_handle_] = &pixels_;
+  }
+}
+
+const TPixels* IconPixels(HICON icon) {
+  auto it = IconTable().find(icon);
+  return it == IconTable().end() ? nullptr : it->second;
+}
+
+}  // namespace forms

@@ -1,0 +1,27 @@
+// A decoded picture: straight RGBA pixels, rows top to bottom.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace forms {
+
+struct TPixels {
+  int width = 0;
+  int height = 0;
+  // 0xAARRGGBB per pixel, row-major from the top-left; alpha is 0 or 255 for masked icons.
+  std::vector<uint32_t> argb;
+
+  bool Empty() const { return width <= 0 || height <= 0; }
+  uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+  TRgb RgbAt(int x, int y) const {
+    uint32_t p = At(x, y);
+    return {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+  }
+  bool OpaqueAt(int x, int y) const { return (At(x, y) >> 24) != 0; }
+  friend bool operator==(const TPixels&, const TPixels&) = default;
+};
+
+}  // namespace forms

@@ -1,0 +1,81 @@
+// The per-user registry with the Windows-style calls the program is written against. Behind
+// it is one hive file in the .reg text format (hive_file.h), kept on disk by hive_store.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/winapi/win_types.h"
+
+namespace forms {
+
+using HKEY = uint32_t;  // a small integer naming an open key path
+using LONG = int32_t;
+using REGSAM = uint32_t;
+
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
+
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_PATH_NOT_FOUND = 3;
+constexpr LONG ERROR_ACCESS_DENIED = 5;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_WRITE_FAULT = 29;
+constexpr LONG ERROR_READ_FAULT = 30;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_BAD_PATHNAME = 161;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_KEY_DELETED = 1018;
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// A subkey of `key` (null or "" for the key itself); keys and values are named without regard
+// to ASCII case, and keep the case they were created with.
+LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD options, REGSAM access, HKEY* result);
+// Opens or creates the subkey and any missing keys above it. `cls` and `security` are ignored;
+// only non-volatile keys exist.
+LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char* cls, DWORD options,
+                     REGSAM access, void* security, HKEY* result, DWORD* disposition);
+// `data` null asks only for type and size; a buffer smaller than the data gives
+// ERROR_MORE_DATA with the needed size in *size. Strings count their terminating NUL.
+LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, unsigned char* data,
+                      DWORD* size);
+// Each set that changes something is one transaction on the hive file; a refused write
+// returns an error and leaves both memory and file as they were.
+LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
+                    const unsigned char* data, DWORD size);
+LONG RegCloseKey(HKEY key);
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/quorvel/registry.reg
+std::string DefaultHivePath();
+// Switches to another hive file and closes every open key. Until called, the default is used.
+void RegistryUseHive(const std::string& path);
+// Told once, with a sentence naming both paths, when a damaged hive file was set aside.
+// Without a handler the sentence goes to stderr.
+void RegistrySetNoticeHandler(std::function<void(const std::string&)> handler);
+// Test seam: consulted before each step that changes files ("write-temp" before the temporary
+// file is written, "rename" before it replaces the hive, "set-aside" before a damaged hive is
+// moved aside); returning true makes that step fail.
+void RegistrySetWriteFault(std::function<bool(std::string_view stage)> fault);
+
+}  // namespace forms

@@ -1,0 +1,81 @@
+#include "platform/widgets/control.h"
+
+#include "platform/widgets/form.h"
+
+namespace forms {
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  TRect r = TRect::FromSize(left, top, width, height);
+  if (r == bounds_) return;
+  Invalidate();
+  bounds_ = r;
+  Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  if (parent_) parent_->InvalidateRect(bounds_);
+}
+
+void TControl::SetParent(TForm* form) {
+  parent_ = form;
+}
+
+void TControl::Invalidate() {
+  if (parent_ && visible_) parent_->InvalidateRect(bounds_);
+}
+
+bool TControl::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {
+  if (name == "Left") {
+    SetBounds(reader.Int(value), Top(), Width(), Height());
+  } else if (name == "Top") {
+    SetBounds(Left(), reader.Int(value), Width(), Height());
+  } else if (name == "Width") {
+    SetBounds(Left(), Top(), reader.Int(value), Height());
+  } else if (name == "Height") {
+    SetBounds(Left(), Top(), Width(), reader.Int(value));
+  } else if (name == "Visible") {
+    SetVisible(reader.Bool(value));
+  } else {
+    return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
+  }
+  return true;
+}
+
+bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader& reader,
+                     TNotifyEvent& on_click, TMouseEvent& on_down, TMouseMoveEvent& on_move,
+                     TMouseEvent& on_up) {
+  if (name == "OnClick") {
+    on_click = reader.Handler<TNotifyEvent>(value);
+  } else if (name == "OnMouseDown") {
+    on_down = reader.Handler<TMouseEvent>(value);
+  } else if (name == "OnMouseMove") {
+    on_move = reader.Handler<TMouseMoveEvent>(value);
+  } else if (name == "OnMouseUp") {
+    on_up = reader.Handler<TMouseEvent>(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadFontProperty(const std::string& name, const TValue& value, const TReader& reader,
+                      TFont& font) {
+  if (name == "Font.Name") {
+    font.SetName(reader.String(value));
+  } else if (name == "Font.Height") {
+    font.SetHeight(reader.Int(value));
+  } else if (name == "Font.Color") {
+    font.SetColor(reader.Color(value));
+  } else if (name == "Font.Bold") {
+    font.SetBold(reader.Bool(value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace forms

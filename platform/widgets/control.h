@@ -1,0 +1,58 @@
+// The base of the controls drawn by the library inside a form.
+#pragma once
+
+#include <string>
+
+#include "platform/core/backend.h"
+#include "platform/core/component.h"
+#include "platform/graphics/font.h"
+#include "platform/widgets/description.h"
+
+namespace forms {
+
+class TForm;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  const char* ClassName() const override { return "TControl"; }
+
+  int Left() const { return bounds_.left; }
+  int Top() const { return bounds_.top; }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  const TRect& BoundsRect() const { return bounds_; }
+  void SetBounds(int left, int top, int width, int height);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  // The form the control is placed on, or null.
+  TForm* Parent() const { return parent_; }
+  virtual void SetParent(TForm* form);
+  // The control's area on its form needs painting.
+  void Invalidate();
+
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+
+  virtual void Paint(TCanvas& canvas) = 0;
+  bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;
+
+ protected:
+  TRect bounds_;
+
+ private:
+  bool visible_ = true;
+  TForm* parent_ = nullptr;
+};
+
+// Description properties that forms and controls share: the click and mouse events, and a
+// font's parts ("Font.Name" and so on). Each returns false for a name it does not know.
+bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader& reader,
+                     TNotifyEvent& on_click, TMouseEvent& on_down, TMouseMoveEvent& on_move,
+                     TMouseEvent& on_up);
+bool ReadFontProperty(const std::string& name, const TValue& value, const TReader& reader,
+                      TFont& font);
+
+}  // namespace forms

@@ -1,0 +1,19 @@
+// Drawing that controls and the library's windows share.
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/backend.h"
+#include "platform/core/types.h"
+
+namespace forms {
+
+// A one-pixel outline just inside the rectangle.
+void FrameRect(TCanvas& canvas, const TRect& r, TRgb colour);
+// Raised (or sunken) three-dimensional edge, as buttons and panels draw it.
+void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised);
+
+// The extent of a text in a font, as the display measures it.
+TTextExtent MeasureText(const TFontRequest& font, std::string_view text);
+
+}  // namespace forms

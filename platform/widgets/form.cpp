@@ -1,0 +1,344 @@
+#include "platform/widgets/form.h"
+
+#include <algorithm>
+
+#include "platform/core/application.h"
+#include "platform/core/exception.h"
+#include "platform/core/screen.h"
+#include "platform/core/timer.h"
+#include "platform/graphics/resources.h"
+#include "platform/widgets/color_dialog.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/popup_menu.h"
+
+namespace forms {
+
+namespace {
+
+HWND NextHandle() {
+  static HWND next = TApplication::kApplicationHandle + 1;
+  return next++;
+}
+
+// The component classes a description can name.
+TComponent* CreateComponent(const std::string& class_name, TComponent* owner) {
+  if (class_name == "TLabel") return new TLabel(owner);
+  if (class_name == "TImage") return new TImage(owner);
+  if (class_name == "TTimer") return new TTimer(owner);
+  if (class_name == "TPopupMenu") return new TPopupMenu(owner);
+  if (class_name == "TMenuItem") return new TMenuItem(owner);
+  if (class_name == "TColorDialog") return new TColorDialog(owner);
+  return nullptr;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner, TWindowRole role)
+    : TComponent(owner), handle_(NextHandle()), role_(role) {
+  Application->Windows().Register(this);
+}
+
+TForm::~TForm() {
+  // Controls tell their form when they go, so they go while it is still whole.
+  DestroyComponents();
+  if (Application) {
+    Application->Windows().Unregister(this);
+    if (surface_created_) Application->Backend().DestroySurface(handle_);
+  }
+}
+
+TRect TForm::Frame() const {
+  if (border_style_ == TBorderStyle::bsNone) return {};
+  return Application->Backend().DialogFrame();
+}
+
+int TForm::FrameWidth() const {
+  TRect f = Frame();
+  return f.left + f.right;
+}
+
+int TForm::FrameHeight() const {
+  TRect f = Frame();
+  return f.top + f.bottom;
+}
+
+TPoint TForm::ClientOrigin() const {
+  TRect f = Frame();
+  return {left_ + f.left, top_ + f.top};
+}
+
+void TForm::SetLeft(int left) {
+  if (left_ == left) return;
+  left_ = left;
+  ApplyBounds();
+}
+
+void TForm::SetTop(int top) {
+  if (top_ == top) return;
+  top_ = top;
+  ApplyBounds();
+}
+
+void TForm::SetWidth(int width) {
+  SetClientSize(width - FrameWidth(), client_height_);
+}
+
+void TForm::SetHeight(int height) {
+  SetClientSize(client_width_, height - FrameHeight());
+}
+
+void TForm::SetClientSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == client_width_ && height == client_height_) return;
+  client_width_ = width;
+  client_height_ = height;
+  Invalidate();
+  ApplyBounds();
+}
+
+void TForm::ApplyBounds() {
+  if (surface_created_) {
+    Application->Backend().SetSurfaceBounds(handle_,
+                                            TRect::FromSize(left_, top_, Width(), Height()));
+  }
+}
+
+void TForm::PlacedBySystem(TPoint outer_top_left) {
+  left_ = outer_top_left.x;
+  top_ = outer_top_left.y;
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  if (border_style_ == style) return;
+  border_style_ = style;
+  ApplyBounds();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  if (surface_created_) Application->Backend().SetSurfaceTitle(handle_, caption);
+}
+
+void TForm::SetColor(TColor color) {
+  if (color_ == color) return;
+  color_ = color;
+  Invalidate();
+}
+
+void TForm::EnsureSurface() {
+  if (surface_created_) return;
+  TSurfaceParams p;
+  p.kind = role_ == TWindowRole::kMenu               ? TSurfaceKind::kMenu
+           : border_style_ == TBorderStyle::bsDialog ? TSurfaceKind::kDialog
+                                                     : TSurfaceKind::kPopup;
+  p.title = caption_;
+  p.bounds = TRect::FromSize(left_, top_, Width(), Height());
+  p.owner = TApplication::kApplicationHandle;
+  p.icon = icon_.Pixels().Empty() ? nullptr : &icon_.Pixels();
+  p.modal = modal_;
+  Application->Backend().CreateSurface(handle_, p);
+  surface_created_ = true;
+  if (topmost_) Application->Backend().SetSurfaceAbove(handle_, true);
+  Invalidate();
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (visible) {
+    Show();
+  } else {
+    Hide();
+  }
+}
+
+void TForm::Show() {
+  if (visible_) {
+    BringToFront();
+    return;
+  }
+  if (!shown_before_ && position_ == TPosition::poScreenCenter) {
+    left_ = std::max(0, (Screen->Width() - Width()) / 2);
+    top_ = std::max(0, (Screen->Height() - Height()) / 2);
+    ApplyBounds();
+  }
+  shown_before_ = true;
+  Application->Windows().Show(this, role_ != TWindowRole::kMenu);
+}
+
+void TForm::Hide() {
+  Application->Windows().Hide(this);
+}
+
+void TForm::BringToFront() {
+  Application->Windows().BringToFront(this);
+}
+
+void TForm::InsertControl(TControl* control) {
+  controls_.push_back(control);
+  control->SetParent(this);
+}
+
+void TForm::RemoveControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  if (Application && Application->Windows().CaptureControl() == control) {
+    Application->Windows().ReleaseCapture();
+  }
+}
+
+TControl* TForm::ControlAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= client_width_ || y >= client_height_) return nullptr;
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) return *it;
+  }
+  return nullptr;
+}
+
+void TForm::Invalidate() {
+  InvalidateRect(TRect::FromSize(0, 0, client_width_, client_height_));
+}
+
+void TForm::InvalidateRect(const TRect& r) {
+  TRect clipped = r.Intersect(TRect::FromSize(0, 0, client_width_, client_height_));
+  if (clipped.Empty()) return;
+  invalid_ = invalid_.Union(clipped);
+}
+
+void TForm::PaintArea(TCanvas& canvas, const TRect& area) {
+  canvas.FillRect(area, ColorToRgb(color_));
+  for (TControl* c : controls_) {
+    if (c->Visible() && !c->BoundsRect().Intersect(area).Empty()) c->Paint(canvas);
+  }
+  invalid_ = {};
+}
+
+void TForm::HandleMessage(uint32_t msg, std::function<void(TMessage&)> handler) {
+  message_handlers_[msg] = std::move(handler);
+}
+
+void TForm::Dispatch(TMessage& message) {
+  auto it = message_handlers_.find(message.msg);
+  if (it != message_handlers_.end()) it->second(message);
+}
+
+void TForm::KeyDown(TKey) {}
+
+TPoint ClientToScreen(TObject* sender, TPoint p) {
+  if (auto* control = dynamic_cast<TControl*>(sender); control && control->Parent()) {
+    TPoint o = control->Parent()->ClientOrigin();
+    return {o.x + control->Left() + p.x, o.y + control->Top() + p.y};
+  }
+  if (auto* form = dynamic_cast<TForm*>(sender)) {
+    TPoint o = form->ClientOrigin();
+    return {o.x + p.x, o.y + p.y};
+  }
+  return p;
+}
+
+void TForm::CloseRequested() {
+  Hide();
+}
+
+void TForm::ReadDescription(const std::string& resource_name) {
+  auto bytes = FindResource(resource_name);
+  if (bytes.empty()) {
+    throw EResourceError("window description '" + resource_name + "' is not in the program");
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  ReadDescription(ParseDescription(text, resource_name), resource_name);
+}
+
+void TForm::ReadDescription(const TDescription& d, const std::string& source) {
+  TReader reader(handlers_, source);
+  if (d.class_name != ClassName()) {
+    throw EResourceError(source + ": describes " + d.class_name + ", not " + ClassName());
+  }
+  Name = d.name;
+  for (const auto& [name, value] : d.properties) {
+    if (!ReadFormProperty(name, value, reader)) reader.UnknownProperty(d.class_name, name, value);
+  }
+  ReadChildren(d, reader, nullptr);
+  for (const auto& [name, bind] : fields_) {
+    TComponent* c = FindComponent(name);
+    if (!c || !bind(c)) {
+      throw EResourceError(source + ": no component '" + name + "' of the expected class");
+    }
+  }
+  if (!popup_menu_name_.empty()) {
+    popup_menu_ = dynamic_cast<TPopupMenu*>(FindComponent(popup_menu_name_));
+    if (!popup_menu_) throw EResourceError(source + ": no popup menu '" + popup_menu_name_ + "'");
+  }
+  // A new top-level window is placed at the top-left corner of the screen; the position a
+  // description was designed at is not used.
+  left_ = 0;
+  top_ = 0;
+}
+
+void TForm::ReadChildren(const TDescription& d, const TReader& reader, TComponent* parent_item) {
+  for (const TDescription& child : d.children) {
+    TComponent* c = CreateComponent(child.class_name, this);
+    if (!c) throw EResourceError("unknown component class '" + child.class_name + "'");
+    c->Name = child.name;
+    if (auto* control = dynamic_cast<TControl*>(c)) InsertControl(control);
+    if (auto* item = dynamic_cast<TMenuItem*>(c)) {
+      auto* menu = dynamic_cast<TPopupMenu*>(parent_item);
+      if (!menu) throw EResourceError("a menu item outside a popup menu: " + child.name);
+      menu->Add(item);
+    }
+    for (const auto& [name, value] : child.properties) {
+      if (!c->ReadProperty(name, value, reader)) {
+        reader.UnknownProperty(child.class_name, name, value);
+      }
+    }
+    ReadChildren(child, reader, c);
+    c->Loaded();
+  }
+}
+
+bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const TReader& reader) {
+  if (name == "Caption") {
+    SetCaption(reader.String(value));
+  } else if (name == "BorderStyle") {
+    border_style_ = reader.Choice<TBorderStyle>(
+        value, "border style",
+        {{"bsNone", TBorderStyle::bsNone}, {"bsDialog", TBorderStyle::bsDialog}});
+  } else if (name == "BorderIcons") {
+    if (reader.Ident(value) != "none") reader.Fail(value, "only BorderIcons = none is supported");
+  } else if (name == "Color") {
+    color_ = reader.Color(value);
+  } else if (ReadFontProperty(name, value, reader, font_)) {
+  } else if (name == "Left") {
+    left_ = reader.Int(value);
+  } else if (name == "Top") {
+    top_ = reader.Int(value);
+  } else if (name == "ClientWidth") {
+    client_width_ = reader.Int(value);
+  } else if (name == "ClientHeight") {
+    client_height_ = reader.Int(value);
+  } else if (name == "Hint") {
+    reader.String(value);  // the hint is never shown: ShowHint stays off
+  } else if (name == "ShowHint") {
+    if (reader.Bool(value)) reader.Fail(value, "hints are not supported");
+  } else if (name == "Icon") {
+    icon_.LoadFromResource(reader.String(value));
+  } else if (name == "PopupMenu") {
+    popup_menu_name_ = reader.Ident(value);
+  } else if (name == "Position") {
+    position_ = reader.Choice<TPosition>(
+        value, "position",
+        {{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}});
+  } else if (name == "Visible") {
+    visible_on_start_ = reader.Bool(value);
+  } else if (name == "OnCreate") {
+    OnCreate = reader.Handler<TNotifyEvent>(value);
+  } else if (name == "OnActivate") {
+    OnActivate = reader.Handler<TNotifyEvent>(value);
+  } else {
+    return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
+  }
+  return true;
+}
+
+}  // namespace forms

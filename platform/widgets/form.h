@@ -1,0 +1,204 @@
+// Top-level windows: forms built from descriptions, and the library's own dialogs and menus.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/component.h"
+#include "platform/core/message.h"
+#include "platform/graphics/colors.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/picture.h"
+#include "platform/widgets/control.h"
+#include "platform/widgets/description.h"
+
+namespace forms {
+
+class TPopupMenu;
+
+enum class TBorderStyle { bsNone, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
+
+// How a window takes part in the program's activation.
+enum class TWindowRole {
+  kForm,    // a form of the program: raises OnActivate when it takes the focus from another
+  kDialog,  // a modal dialog of the library: takes the focus, raises nothing
+  kMenu,    // a popup menu: never takes the focus
+};
+
+class TForm : public TComponent {
+ public:
+  explicit TForm(TComponent* owner, TWindowRole role = TWindowRole::kForm);
+  ~TForm() override;
+  const char* ClassName() const override { return "TForm"; }
+
+  HWND Handle() const { return handle_; }
+  TWindowRole Role() const { return role_; }
+
+  // Outer position and size on the screen; with no border the client area is the window.
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return client_width_ + FrameWidth(); }
+  int Height() const { return client_height_ + FrameHeight(); }
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetClientSize(int width, int height);
+  // Where the client area's top-left is on the screen.
+  TPoint ClientOrigin() const;
+
+  TBorderStyle BorderStyle() const { return border_style_; }
+  void SetBorderStyle(TBorderStyle style);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TFont& Font() { return font_; }
+  void SetPosition(TPosition p) { position_ = p; }
+  TPicture& Icon() { return icon_; }
+  TPopupMenu* PopupMenu() const { return popup_menu_; }
+
+  // Visible as the window system shows it; VisibleOnStart is the description's wish.
+  bool Visible() const { return visible_; }
+  bool VisibleOnStart() const { return visible_on_start_; }
+  void SetVisible(bool visible);
+  void Show();
+  void Hide();
+  // Shows the window if needed and brings it to the front, where it takes the focus.
+  void BringToFront();
+  bool Enabled() const { return enabled_; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+
+  // Controls in stacking order, bottom first.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  // The topmost visible control under a client point, or null for the bare form.
+  TControl* ControlAt(int x, int y) const;
+
+  // Parts of the client area that need painting.
+  void Invalidate();
+  void InvalidateRect(const TRect& r);
+  const TRect& InvalidArea() const { return invalid_; }
+  void PaintArea(TCanvas& canvas, const TRect& area);
+
+  // Window messages the form handles, by number.
+  void HandleMessage(uint32_t msg, std::function<void(TMessage&)> handler);
+  void Dispatch(TMessage& message);
+
+  // Builds the form from its description: creates its components and binds their events.
+  void ReadDescription(const std::string& resource_name);
+  void ReadDescription(const TDescription& description, const std::string& source);
+  const THandlerTable& Handlers() const { return handlers_; }
+
+  // Window-manager state, kept by the core and applied to the surface once it exists.
+  bool SurfaceCreated() const { return surface_created_; }
+  void EnsureSurface();
+  bool Topmost() const { return topmost_; }
+  void SetTopmost(bool topmost) { topmost_ = topmost; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool Modal() const { return modal_; }
+  void SetModal(bool modal) { modal_ = modal; }
+  void SetVisibleFlag(bool visible) { visible_ = visible; }
+  // The frame a dialog-style border adds around the client area.
+  TRect Frame() const;
+  // The window manager moved the window.
+  void PlacedBySystem(TPoint outer_top_left);
+
+  // Keys while the window has the focus; the library's dialogs answer Enter and Escape.
+  virtual void KeyDown(TKey key);
+  // The window manager asks to close the window: a form merely hides.
+  virtual void CloseRequested();
+
+  // Binds a field of the form class to the component of that name in the description.
+  template <typename T>
+  void Field(const std::string& name, T*& field);
+
+ protected:
+  template <typename Self>
+  void Publish(const std::string& name, void (Self::*method)(TObject*));
+  template <typename Self>
+  void Publish(const std::string& name,
+               void (Self::*method)(TObject*, TMouseButton, TShiftState, int, int));
+  template <typename Self>
+  void Publish(const std::string& name, void (Self::*method)(TObject*, TShiftState, int, int));
+
+ private:
+  int FrameWidth() const;
+  int FrameHeight() const;
+  void ApplyBounds();
+  bool ReadFormProperty(const std::string& name, const TValue& value, const TReader& reader);
+  void ReadChildren(const TDescription& d, const TReader& reader, TComponent* parent_item);
+
+  HWND handle_;
+  TWindowRole role_;
+  int left_ = 0, top_ = 0, client_width_ = 0, client_height_ = 0;
+  TBorderStyle border_style_ = TBorderStyle::bsNone;
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TFont font_;
+  TPosition position_ = TPosition::poDesigned;
+  TPicture icon_;
+  TPopupMenu* popup_menu_ = nullptr;
+  bool visible_ = false;
+  bool visible_on_start_ = false;
+  bool enabled_ = true;
+  bool topmost_ = false;
+  bool modal_ = false;
+  bool shown_before_ = false;
+  bool surface_created_ = false;
+  std::vector<TControl*> controls_;
+  TRect invalid_;
+  std::map<uint32_t, std::function<void(TMessage&)>> message_handlers_;
+  THandlerTable handlers_;
+  std::map<std::string, std::function<bool(TComponent*)>> fields_;
+  std::string popup_menu_name_;
+};
+
+// A point in the coordinates of a control or form, on the screen.
+TPoint ClientToScreen(TObject* sender, TPoint p);
+
+template <typename T>
+void TForm::Field(const std::string& name, T*& field) {
+  fields_[name] = [&field](TComponent* c) {
+    field = dynamic_cast<T*>(c);
+    return field != nullptr;
+  };
+}
+
+template <typename Self>
+void TForm::Publish(const std::string& name, void (Self::*method)(TObject*)) {
+  Self* self = static_cast<Self*>(this);
+  handlers_.Add(name, TNotifyEvent([self, method](TObject* s) { (self->*method)(s); }));
+}
+
+template <typename Self>
+void TForm::Publish(const std::string& name,
+                    void (Self::*method)(TObject*, TMouseButton, TShiftState, int, int)) {
+  Self* self = static_cast<Self*>(this);
+  handlers_.Add(name, TMouseEvent([self, method](TObject* s, TMouseButton b, TShiftState sh, int x,
+                                                 int y) { (self->*method)(s, b, sh, x, y); }));
+}
+
+template <typename Self>
+void TForm::Publish(const std::string& name,
+                    void (Self::*method)(TObject*, TShiftState, int, int)) {
+  Self* self = static_cast<Self*>(this);
+  handlers_.Add(name, TMouseMoveEvent([self, method](TObject* s, TShiftState sh, int x, int y) {
+                  (self->*method)(s, sh, x, y);
+                }));
+}
+
+}  // namespace forms

@@ -1,0 +1,117 @@
+#include "platform/widgets/label.h"
+
+#include "platform/core/application.h"
+#include "platform/widgets/drawing.h"
+#include "platform/widgets/form.h"
+
+namespace forms {
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {
+  font_.OnChange = [this] {
+    parent_font_ = false;
+    AdjustSize();
+    Invalidate();
+  };
+}
+
+void TLabel::SetParent(TForm* form) {
+  TControl::SetParent(form);
+  if (form && parent_font_) {
+    font_.Assign(form->Font());
+    parent_font_ = true;
+  }
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  AdjustSize();
+  Invalidate();
+}
+
+void TLabel::SetColor(TColor color) {
+  if (color_ == color) return;
+  color_ = color;
+  Invalidate();
+}
+
+std::vector<std::string> TLabel::Lines() const {
+  if (!word_wrap_) return {caption_};
+  // Break at spaces so that each line fits the box; a word wider than the box stands alone.
+  std::vector<std::string> lines;
+  std::string line;
+  size_t pos = 0;
+  while (pos < caption_.size()) {
+    size_t end = caption_.find(' ', pos);
+    if (end == std::string::npos) end = caption_.size();
+    std::string word = caption_.substr(pos, end - pos);
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (!line.empty() && MeasureText(font_.Request(), candidate).width > Width()) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = candidate;
+    }
+    pos = end + 1;
+    // Runs of spaces stay inside a line; they never start one.
+    while (pos < caption_.size() && caption_[pos] == ' ') {
+      if (!line.empty()) line += ' ';
+      ++pos;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  for (std::string& l : lines) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+  }
+  return lines;
+}
+
+void TLabel::AdjustSize() {
+  if (loading_ || !auto_size_ || word_wrap_ || !Application) return;
+  TTextExtent e = MeasureText(font_.Request(), caption_);
+  SetBounds(Left(), Top(), e.width, e.Height());
+}
+
+void TLabel::Loaded() {
+  loading_ = false;
+  AdjustSize();
+}
+
+void TLabel::Paint(TCanvas& canvas) {
+  const TRect& box = BoundsRect();
+  canvas.FillRect(box, ColorToRgb(color_));
+  if (!word_wrap_) {
+    canvas.DrawText(box.left, box.top, font_.Request(), ColorToRgb(font_.Color()), caption_, box);
+    return;
+  }
+  TTextExtent line_extent = MeasureText(font_.Request(), "Ag");
+  int y = box.top;
+  for (const std::string& line : Lines()) {
+    canvas.DrawText(box.left, y, font_.Request(), ColorToRgb(font_.Color()), line, box);
+    y += line_extent.Height();
+    if (y >= box.bottom) break;
+  }
+}
+
+bool TLabel::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {
+  if (name == "Caption") {
+    SetCaption(reader.String(value));
+  } else if (name == "Color") {
+    SetColor(reader.Color(value));
+  } else if (ReadFontProperty(name, value, reader, font_)) {
+  } else if (name == "ParentFont") {
+    parent_font_ = reader.Bool(value);
+    if (parent_font_ && Parent()) SetParent(Parent());
+  } else if (name == "AutoSize") {
+    auto_size_ = reader.Bool(value);
+  } else if (name == "WordWrap") {
+    word_wrap_ = reader.Bool(value);
+  } else if (name == "Transparent") {
+    if (reader.Bool(value)) reader.Fail(value, "labels are painted opaque");
+  } else {
+    return TControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+}  // namespace forms

@@ -1,0 +1,45 @@
+#include "platform/widgets/popup_menu.h"
+
+#include "platform/core/application.h"
+#include "platform/widgets/description.h"
+#include "platform/widgets/menu_window.h"
+
+namespace forms {
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Popup(int x, int y) {
+  popup_point_ = {x, y};
+  if (OnPopup) OnPopup(this);
+  TMenuWindow window(nullptr, items_);
+  window_ = &window;
+  TMenuItem* chosen = window.Track({x, y});
+  window_ = nullptr;
+  // Like a command message, the chosen item's handler runs once the handler in hand is done.
+  if (chosen && chosen->OnClick) Application->PostCall([chosen] { chosen->OnClick(chosen); });
+}
+
+bool TPopupMenu::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {
+  if (name == "OnPopup") {
+    OnPopup = reader.Handler<TNotifyEvent>(value);
+    return true;
+  }
+  return false;
+}
+
+bool TMenuItem::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {
+  if (name == "Caption") {
+    Caption = reader.String(value);
+  } else if (name == "Checked") {
+    Checked = reader.Bool(value);
+  } else if (name == "Enabled") {
+    Enabled = reader.Bool(value);
+  } else if (name == "OnClick") {
+    OnClick = reader.Handler<TNotifyEvent>(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace forms

@@ -1,0 +1,70 @@
+#include "platform/winapi/window_calls.h"
+
+#include <algorithm>
+
+#include "platform/core/application.h"
+#include "platform/core/screen.h"
+#include "platform/widgets/form.h"
+
+namespace forms {
+
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  TWindowManager& wm = Application->Windows();
+  // The application window stands for every form of the program; a form for itself.
+  std::vector<TForm*> targets;
+  if (hwnd == Application->Handle()) {
+    for (TComponent* c : Application->Components()) {
+      auto* f = dynamic_cast<TForm*>(c);
+      if (f && f->Role() == TWindowRole::kForm) targets.push_back(f);
+    }
+  } else if (TForm* f = wm.FindWindow(hwnd)) {
+    targets.push_back(f);
+  } else {
+    return 0;
+  }
+  bool ok = true;
+  if (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
+    ok = wm.SetTopmost(targets, insert_after == HWND_TOPMOST);
+  }
+  if (hwnd != Application->Handle()) {
+    TForm* f = targets.front();
+    if (!(flags & SWP_NOMOVE)) {
+      f->SetLeft(x);
+      f->SetTop(y);
+    }
+    if (!(flags & SWP_NOSIZE)) {
+      f->SetWidth(cx);
+      f->SetHeight(cy);
+    }
+    if (flags & SWP_SHOWWINDOW) wm.Show(f, !(flags & SWP_NOACTIVATE));
+  }
+  return ok ? 1 : 0;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  if (hwnd == Application->Handle()) {
+    // The application window is always shown; it has no pixels to hide.
+    return 1;
+  }
+  TForm* f = Application->Windows().FindWindow(hwnd);
+  if (!f) return 0;
+  bool was_visible = f->Visible();
+  if (command == SW_HIDE) {
+    f->Hide();
+  } else {
+    f->Show();
+  }
+  return was_visible ? 1 : 0;
+}
+
+int GetSystemMetrics(int index) {
+  if (index == SM_CXSCREEN) return Screen->Width();
+  if (index == SM_CYSCREEN) return Screen->Height();
+  return 0;
+}
+
+void PostQuitMessage(int exit_code) {
+  Application->PostQuitMessage(exit_code);
+}
+
+}  // namespace forms
