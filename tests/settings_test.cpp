@@ -187,6 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  -5000,
                  100000,
+                 2000},
+        // At the ends of the range: no arithmetic on them may overflow.
+        LoadCase{"AtTheEndsOfTheRange",
+                 {{"Top", Dword(0x80000000)}, {"Left", Dword(0x7fffffff)}},
+                 2000,
+                 false,
+                 INT32_MIN,
+                 INT32_MAX,
                  2000}),
     [](const auto& info) { return std::string(info.param.name); });
 

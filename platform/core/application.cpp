@@ -41,7 +41,7 @@ TApplication::TApplication(TBackend& backend)
   TSize screen = backend_.ScreenSize();
   TSurfaceParams params;
   params.kind = TSurfaceKind::kApplication;
-  params.bounds = TRect::FromSize(screen.cx / 2, screen.cy / 2, 0, 0);
+  params.placement = {{screen.cx / 2, screen.cy / 2}, {0, 0}};
   backend_.CreateSurface(kApplicationHandle, params);
   backend_.ShowSurface(kApplicationHandle, false);
 }

@@ -27,10 +27,20 @@ enum class TSurfaceKind {
   kMenu,         // a popup menu: no window-manager involvement, shown with an input grab
 };
 
+// Where a surface stands: the top-left of its outer frame on the screen (of the window
+// itself when it has none), and the size of its client area, the part the core paints.
+// The origin is the program's own number; a window system whose coordinates cannot reach
+// it places the window as near as they go.
+struct TPlacement {
+  TPoint origin;
+  TSize client;
+  friend bool operator==(const TPlacement&, const TPlacement&) = default;
+};
+
 struct TSurfaceParams {
   TSurfaceKind kind = TSurfaceKind::kPopup;
   std::string title;
-  TRect bounds;                   // outer bounds on the screen; the client is inset by the frame
+  TPlacement placement;
   TSurfaceId owner = 0;           // the owning surface (transient-for), 0 for none
   const TPixels* icon = nullptr;  // window icon, or null
   bool modal = false;             // a modal dialog of the program
@@ -79,7 +89,7 @@ class TBackend {
 
   virtual void CreateSurface(TSurfaceId id, const TSurfaceParams& params) = 0;
   virtual void DestroySurface(TSurfaceId id) = 0;
-  virtual void SetSurfaceBounds(TSurfaceId id, const TRect& outer) = 0;
+  virtual void PlaceSurface(TSurfaceId id, const TPlacement& placement) = 0;
   virtual void SetSurfaceTitle(TSurfaceId id, const std::string& title) = 0;
   // Maps the surface; with `activate` it also takes the keyboard focus.
   virtual void ShowSurface(TSurfaceId id, bool activate) = 0;

@@ -70,7 +70,7 @@ class THeadlessBackend : public TBackend {
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
   void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
   void DestroySurface(TSurfaceId id) override;
-  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void PlaceSurface(TSurfaceId id, const TPlacement& placement) override;
   void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
   void ShowSurface(TSurfaceId id, bool activate) override;
   void HideSurface(TSurfaceId id) override;
@@ -92,7 +92,7 @@ class THeadlessBackend : public TBackend {
  private:
   TSurfaceId Target(TPoint screen) const;
   void ToFront(TSurfaceId id);
-  void ResizeRaster(TSurface& s);
+  void Place(TSurface& s, const TPlacement& placement);
 
   TSize screen_;
   TBackendEvents* sink_ = nullptr;

@@ -65,7 +65,11 @@ int TForm::FrameHeight() const {
 
 TPoint TForm::ClientOrigin() const {
   TRect f = Frame();
-  return {left_ + f.left, top_ + f.top};
+  return {SaturatingAdd(left_, f.left), SaturatingAdd(top_, f.top)};
+}
+
+TPlacement TForm::Placement() const {
+  return {{left_, top_}, {client_width_, client_height_}};
 }
 
 void TForm::SetLeft(int left) {
@@ -100,8 +104,7 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::ApplyBounds() {
   if (surface_created_) {
-    Application->Backend().SetSurfaceBounds(handle_,
-                                            TRect::FromSize(left_, top_, Width(), Height()));
+    Application->Backend().PlaceSurface(handle_, Placement());
   }
 }
 
@@ -135,7 +138,7 @@ void TForm::EnsureSurface() {
            : border_style_ == TBorderStyle::bsDialog ? TSurfaceKind::kDialog
                                                      : TSurfaceKind::kPopup;
   p.title = caption_;
-  p.bounds = TRect::FromSize(left_, top_, Width(), Height());
+  p.placement = Placement();
   p.owner = TApplication::kApplicationHandle;
   p.icon = icon_.Pixels().Empty() ? nullptr : &icon_.Pixels();
   p.modal = modal_;
@@ -228,11 +231,12 @@ void TForm::KeyDown(TKey) {}
 TPoint ClientToScreen(TObject* sender, TPoint p) {
   if (auto* control = dynamic_cast<TControl*>(sender); control && control->Parent()) {
     TPoint o = control->Parent()->ClientOrigin();
-    return {o.x + control->Left() + p.x, o.y + control->Top() + p.y};
+    return {SaturatingAdd(SaturatingAdd(o.x, control->Left()), p.x),
+            SaturatingAdd(SaturatingAdd(o.y, control->Top()), p.y)};
   }
   if (auto* form = dynamic_cast<TForm*>(sender)) {
     TPoint o = form->ClientOrigin();
-    return {o.x + p.x, o.y + p.y};
+    return {SaturatingAdd(o.x, p.x), SaturatingAdd(o.y, p.y)};
   }
   return p;
 }

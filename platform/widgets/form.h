@@ -52,6 +52,8 @@ class TForm : public TComponent {
   void SetClientSize(int width, int height);
   // Where the client area's top-left is on the screen.
   TPoint ClientOrigin() const;
+  // What the window system is told of the window's place and size.
+  TPlacement Placement() const;
 
   TBorderStyle BorderStyle() const { return border_style_; }
   void SetBorderStyle(TBorderStyle style);

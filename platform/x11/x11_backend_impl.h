@@ -23,13 +23,23 @@
 
 namespace forms {
 
+// X carries window positions in 16 bits; a position beyond them is placed at the nearest
+// end, so a window stored far off the screen stays off it, on the side it names.
+constexpr int ToXCoordinate(int v) {
+  return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+constexpr TPoint ToXPoint(TPoint p) {
+  return {ToXCoordinate(p.x), ToXCoordinate(p.y)};
+}
+
 struct TX11Surface {
   TSurfaceId id = 0;
   TSurfaceKind kind = TSurfaceKind::kPopup;
   bool modal = false;
   Window window = 0;
   Window parent = 0;  // the root, or the window manager's frame
-  TRect outer;        // as the core last set it, or as the window manager last moved it
+  TPoint origin;      // the outer top-left as the core last placed it, or as the window
+                      // manager last moved it: the program's number, maybe beyond X's range
   TSize client;
   // The frame the window manager put round this window, once it has said so.
   std::optional<TRect> frame;
@@ -60,7 +70,7 @@ class TX11Backend final : public TBackend {
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
   void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
   void DestroySurface(TSurfaceId id) override;
-  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void PlaceSurface(TSurfaceId id, const TPlacement& placement) override;
   void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
   void ShowSurface(TSurfaceId id, bool activate) override;
   void HideSurface(TSurfaceId id) override;
@@ -87,7 +97,6 @@ class TX11Backend final : public TBackend {
   Window CreateWindowFor(const TX11Surface& surface);
   void DescribeToWindowManager(const TX11Surface& surface, const TSurfaceParams& params);
   std::string WindowClass(const TSurfaceParams& params);
-  TSize ClientSize(const TX11Surface& surface, const TRect& outer);
   void ResizeBackBuffer(TX11Surface& surface);
   void FreeBackBuffer(TX11Surface& surface);
 

@@ -269,8 +269,8 @@ void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
   TPoint outer{x - frame.left, y - frame.top};
   if (outer == surface.last_seen) return;
   surface.last_seen = outer;
-  if (outer == TPoint{surface.outer.left, surface.outer.top}) return;
-  surface.outer = surface.outer.Offset(outer.x - surface.outer.left, outer.y - surface.outer.top);
+  if (outer == ToXPoint(surface.origin)) return;
+  surface.origin = outer;
   if (sink_) sink_->Moved(surface.id, outer);
 }
 
