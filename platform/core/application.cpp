@@ -228,9 +228,13 @@ void TApplication::DispatchQueued(TQueued& item) {
         windows_.FocusIn(item.surface);
       }
       break;
-    case TQueued::Kind::kClose:
-      if (TForm* f = windows_.FindWindow(item.surface); f && f->Enabled()) f->CloseRequested();
+    case TQueued::Kind::kClose: {
+      // Closing the taskbar entry closes the program's main window.
+      TForm* f =
+          item.surface == kApplicationHandle ? main_form_ : windows_.FindWindow(item.surface);
+      if (f && f->Enabled()) f->CloseRequested();
       break;
+    }
     case TQueued::Kind::kMoved:
       if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
       break;

@@ -242,7 +242,11 @@ TPoint ClientToScreen(TObject* sender, TPoint p) {
 }
 
 void TForm::CloseRequested() {
-  Hide();
+  if (OnClose) {
+    OnClose(this);
+  } else {
+    Hide();
+  }
 }
 
 void TForm::ReadDescription(const std::string& resource_name) {
@@ -339,6 +343,8 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
     OnCreate = reader.Handler<TNotifyEvent>(value);
   } else if (name == "OnActivate") {
     OnActivate = reader.Handler<TNotifyEvent>(value);
+  } else if (name == "OnClose") {
+    OnClose = reader.Handler<TNotifyEvent>(value);
   } else {
     return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
   }

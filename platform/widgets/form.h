@@ -78,6 +78,7 @@ class TForm : public TComponent {
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;
+  TNotifyEvent OnClose;
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
@@ -121,7 +122,8 @@ class TForm : public TComponent {
 
   // Keys while the window has the focus; the library's dialogs answer Enter and Escape.
   virtual void KeyDown(TKey key);
-  // The window manager asks to close the window: a form merely hides.
+  // The window manager asks to close the window: OnClose runs, or without one the form
+  // merely hides.
   virtual void CloseRequested();
 
   // Binds a field of the form class to the component of that name in the description.
