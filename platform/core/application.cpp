@@ -60,8 +60,13 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::FinishCreate(TForm* form, const char* description) {
-  if (!main_form_) main_form_ = form;
+  bool first = !main_form_;
+  if (first) main_form_ = form;
   form->ReadDescription(description);
+  // The program's icon is its main window's: the taskbar entry shows it.
+  if (first && !form->Icon().Pixels().Empty()) {
+    backend_.SetSurfaceIcon(kApplicationHandle, form->Icon().Pixels());
+  }
   Guard([form] {
     if (form->OnCreate) form->OnCreate(form);
   });

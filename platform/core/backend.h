@@ -76,7 +76,8 @@ class TBackendEvents {
   virtual void FocusIn(TSurfaceId surface) = 0;
   // The window manager asks to close the surface.
   virtual void CloseRequest(TSurfaceId surface) = 0;
-  // The window manager moved a kDialog surface; its new outer top-left.
+  // The window system put the surface elsewhere than the core placed it (a window manager
+  // keeping it on the screen, or moving it for the user); its new outer top-left.
   virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
   // Pointer input on a notification-area icon.
   virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) = 0;
@@ -91,6 +92,9 @@ class TBackend {
   virtual void DestroySurface(TSurfaceId id) = 0;
   virtual void PlaceSurface(TSurfaceId id, const TPlacement& placement) = 0;
   virtual void SetSurfaceTitle(TSurfaceId id, const std::string& title) = 0;
+  // The picture taskbars and title bars show for the window; it stays valid while the
+  // surface lives.
+  virtual void SetSurfaceIcon(TSurfaceId id, const TPixels& icon) = 0;
   // Maps the surface; with `activate` it also takes the keyboard focus.
   virtual void ShowSurface(TSurfaceId id, bool activate) = 0;
   virtual void HideSurface(TSurfaceId id) = 0;

@@ -100,6 +100,7 @@ void THeadlessBackend::CreateSurface(TSurfaceId id, const TSurfaceParams& params
   TSurface s;
   s.params = params;
   s.title = params.title;
+  s.icon = params.icon;
   Place(s, params.placement);
   surfaces_[id] = std::move(s);
 }
@@ -133,6 +134,10 @@ void THeadlessBackend::PlaceSurface(TSurfaceId id, const TPlacement& placement) 
 
 void THeadlessBackend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.title = title;
+}
+
+void THeadlessBackend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
+  if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.icon = &icon;
 }
 
 void THeadlessBackend::ToFront(TSurfaceId id) {

@@ -28,6 +28,7 @@ class THeadlessBackend : public TBackend {
     bool mapped = false;
     bool above = false;
     std::string title;
+    const TPixels* icon = nullptr;
     TPixels raster;  // the client area as painted
     int paints = 0;
   };
@@ -72,6 +73,7 @@ class THeadlessBackend : public TBackend {
   void DestroySurface(TSurfaceId id) override;
   void PlaceSurface(TSurfaceId id, const TPlacement& placement) override;
   void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
+  void SetSurfaceIcon(TSurfaceId id, const TPixels& icon) override;
   void ShowSurface(TSurfaceId id, bool activate) override;
   void HideSurface(TSurfaceId id) override;
   void RaiseSurface(TSurfaceId id, bool activate) override;

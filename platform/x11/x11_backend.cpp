@@ -75,6 +75,7 @@ TX11Backend::TX11Backend(Display* display)
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
+  icons_ = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
   XVisualInfo argb{};
   if (XMatchVisualInfo(display_, screen_, 32, TrueColor, &argb)) {
     argb_visual_ = argb.visual;
@@ -93,6 +94,7 @@ TX11Backend::TX11Backend(Display* display)
 TX11Backend::~TX11Backend() {
   tray_.reset();
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
+  icons_.reset();
   XFreeGC(display_, gc_);
   if (argb_colormap_) XFreeColormap(display_, argb_colormap_);
 }
@@ -118,7 +120,6 @@ void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   surface->kind = params.kind;
   surface->modal = params.modal;
   surface->origin = params.placement.origin;
-  surface->last_seen = ToXPoint(params.placement.origin);
   surface->client =
       params.kind == TSurfaceKind::kApplication
           ? TSize{1, 1}
@@ -185,7 +186,7 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
   SetProcessHints(display_, atoms_, surface.window);
-  if (params.icon) SetIconHint(display_, atoms_, surface.window, *params.icon);
+  if (params.icon) SetIconHints(display_, atoms_, surface.window, *params.icon, icons_->Get(*params.icon));
   // A close from the window manager (a key, the taskbar) becomes a request to the core
   // instead of the window manager killing the program.
   Atom protocols[] = {atoms_.wm_delete_window};
@@ -233,7 +234,7 @@ void TX11Backend::PlaceSurface(TSurfaceId id, const TPlacement& placement) {
   if (resized && surface->kind != TSurfaceKind::kMenu) {
     SetFixedSizeHints(display_, surface->window, at, client);
   }
-  surface->configure_serial = NextRequest(display_);
+  NoteOwnPlacement(*surface);
   XMoveResizeWindow(display_, surface->window, at.x, at.y, client.cx, client.cy);
   if (resized) ResizeBackBuffer(*surface);
 }
@@ -247,6 +248,12 @@ void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   for (auto& [other_id, other] : surfaces_) {
     if (other->kind != TSurfaceKind::kMenu) SetClassHint(display_, other->window, title);
   }
+}
+
+void TX11Backend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
+  TX11Surface* surface = Find(id);
+  if (!surface || surface->kind == TSurfaceKind::kMenu) return;
+  SetIconHints(display_, atoms_, surface->window, icon, icons_->Get(icon));
 }
 
 // A new back buffer of the client size, keeping what the old one held.

@@ -74,15 +74,18 @@ void TX11Backend::WaitForEvents(int timeout_ms) {
     poll(&connection, 1, PollTimeout(timeout_ms));
   }
   DeliverQueued();
+  CheckSettledPlaces();
   tray_->Tick(MonotonicMs());
   XFlush(display_);
 }
 
 int TX11Backend::PollTimeout(int timeout_ms) {
-  int tray = tray_->NextTimeoutMs(MonotonicMs());
-  if (tray < 0) return timeout_ms;
-  if (timeout_ms < 0) return tray;
-  return std::min(timeout_ms, tray);
+  int64_t now = MonotonicMs();
+  int wait = timeout_ms;
+  for (int due : {tray_->NextTimeoutMs(now), MsUntilPlacesSettle(now)}) {
+    if (due >= 0 && (wait < 0 || due < wait)) wait = due;
+  }
+  return wait;
 }
 
 // Only what is there now: handlers that make more traffic must not keep the core from its
@@ -179,6 +182,7 @@ void TX11Backend::DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event
       break;
     case ReparentNotify:
       surface.parent = event.xreparent.parent;
+      NotePlaceChange(surface);
       break;
     case PropertyNotify:
       OnProperty(surface, event.xproperty);
@@ -232,46 +236,24 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   if (!surface.shown) return;
   surface.mapped = true;
   if (surface.focus_wanted) Activate(surface);
-  // A window manager may have put a dialog elsewhere than asked (kept it on the screen).
-  // Inside a frame the window may be mapped before the frame is placed; the synthetic
-  // notification that follows tells where it went.
-  if (surface.parent == root_) ReportMoveByWindowManager(surface);
+  // A window manager may have put it elsewhere than asked (kept it on the screen).
+  NotePlaceChange(surface);
 }
 
 // Inside a frame a window only moves relative to the frame; the window manager tells of
 // moves on the screen with a synthetic notification.
 void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event) {
-  if (event.serial < surface.configure_serial) return;
   if (!event.send_event && surface.parent != root_) return;
-  ReportMoveByWindowManager(surface);
+  NotePlaceChange(surface);
 }
 
 void TX11Backend::OnProperty(TX11Surface& surface, const XPropertyEvent& event) {
-  if (event.atom != atoms_.net_frame_extents || surface.kind != TSurfaceKind::kDialog) return;
+  if (event.atom != atoms_.net_frame_extents) return;
   if (std::optional<TRect> frame = ReadFrameExtents(surface.window)) {
     surface.frame = frame;
-    frame_ = frame;
+    if (surface.kind == TSurfaceKind::kDialog) frame_ = frame;
+    NotePlaceChange(surface);
   }
-}
-
-// Only dialogs: the core is the authority on where a popup is (it drags the clock window),
-// and a late notification of an old position would fight it. A dialog's move is the window
-// manager's when the window stands somewhere new that the core did not ask for. It is read
-// from the window, not from the notification, which may tell of a place from before our
-// last move reached the window manager.
-void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
-  if (surface.kind != TSurfaceKind::kDialog || !surface.mapped) return;
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display_, surface.window, root_, 0, 0, &x, &y, &child);
-  TRect frame = FrameOf(surface);
-  TPoint outer{x - frame.left, y - frame.top};
-  if (outer == surface.last_seen) return;
-  surface.last_seen = outer;
-  if (outer == ToXPoint(surface.origin)) return;
-  surface.origin = outer;
-  if (sink_) sink_->Moved(surface.id, outer);
 }
 
 }  // namespace forms
