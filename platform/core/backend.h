@@ -61,7 +61,8 @@ class TCanvas {
 
 enum class TMouseAction { kPress, kRelease, kMove };
 
-enum class TKey { kEscape, kEnter, kUp, kDown, kLeft, kRight, kTab, kSpace, kOther };
+// kBackTab is Tab with Shift held.
+enum class TKey { kEscape, kEnter, kUp, kDown, kLeft, kRight, kTab, kBackTab, kSpace, kOther };
 
 // What the backend reports. Every call is made from inside TBackend::WaitForEvents.
 class TBackendEvents {

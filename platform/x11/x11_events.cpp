@@ -37,8 +37,9 @@ TKey KeyFor(KeySym sym) {
     case XK_KP_Right:
       return TKey::kRight;
     case XK_Tab:
-    case XK_ISO_Left_Tab:
       return TKey::kTab;
+    case XK_ISO_Left_Tab:
+      return TKey::kBackTab;
     case XK_space:
     case XK_KP_Space:
       return TKey::kSpace;
@@ -210,7 +211,9 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
 void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
   last_user_time_ = event.time;
   KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
-  if (sink_) sink_->KeyInput(surface.id, KeyFor(sym));
+  TKey key = KeyFor(sym);
+  if (key == TKey::kTab && (event.state & ShiftMask)) key = TKey::kBackTab;
+  if (sink_) sink_->KeyInput(surface.id, key);
 }
 
 // Focus that merely follows the pointer, or moves inside our window, is not the window
