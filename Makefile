@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
 
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
                   libgtest-dev fonts-liberation
 RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata

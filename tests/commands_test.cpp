@@ -191,6 +191,45 @@ TEST(OnTop, EachChoiceFlipsTheMarkAndTheStacking) {
   EXPECT_EQ(Above(s), start);
 }
 
+// On top, the clock must not cover the program's own dialogs: the chooser opened over it
+// stacks above it and takes the click on its OK button, with the mark on and off alike.
+class OnTopDialogs : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OnTopDialogs, StackAboveTheClock) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  if (s.Main().OnTop->Checked != GetParam()) s.ChooseFromMenu({20, 20}, "On Top");
+  ASSERT_EQ(Above(s), GetParam());
+  // Where the chooser's OK button comes up, found on a first opening.
+  TPoint ok;
+  s.QueueMenuChoice({20, 20}, "LED Color");
+  s.Display().WhenIdle([&] {
+    auto* chooser = dynamic_cast<TColorChooser*>(Application->Windows().Focused());
+    ASSERT_NE(chooser, nullptr);
+    TRect r = chooser->FindButton("OK")->BoundsRect().Offset(chooser->ClientOrigin().x,
+                                                             chooser->ClientOrigin().y);
+    ok = {r.left + r.Width() / 2, r.top + r.Height() / 2};
+    s.Display().Key(TKey::kEscape);
+  });
+  s.OpenMenu({20, 20});
+  // The clock under that button, then the chooser again.
+  s.Main().SetLeft(ok.x - 100);
+  s.Main().SetTop(ok.y - 10);
+  TPoint menu_at{ok.x - 90, ok.y};
+  s.QueueMenuChoice(menu_at, "Background Color");
+  std::string under_ok;
+  s.Display().WhenIdle([&] {
+    if (auto id = s.Display().SurfaceAt(ok)) under_ok = s.Display().Surface(*id)->title;
+    s.Display().Press(ok);
+    s.Display().Release(ok);
+  });
+  s.OpenMenu(menu_at);
+  EXPECT_EQ(under_ok, "Color");
+  EXPECT_EQ(s.Main().HMS->Color(), clBlack);  // OK took the click: black confirmed
+}
+
+INSTANTIATE_TEST_SUITE_P(MarkOnAndOff, OnTopDialogs, ::testing::Bool());
+
 TEST(OnTop, ARefusalShowsTheBoxAndKeepsTheNewMark) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());

@@ -134,16 +134,19 @@ TEST(Tray, TheTaskbarEntryBringsAHiddenClockBack) {
   EXPECT_FALSE(s.Main().Hide->Checked);
 }
 
-TEST(Tray, FocusTheWindowSystemHandsOnAfterAHideIsNotTheUsers) {
+// When the last of the program's windows goes, the focus goes to the application window,
+// at the program's own request: the window system's focus that follows is not the user
+// activating the taskbar entry, which would bring the hidden clock back.
+TEST(Tray, WhenTheLastWindowHidesTheProgramFocusesTheApplicationWindow) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
   s.ChooseFromMenu({20, 20}, "About");
-  s.Main().HideClick(nullptr);
+  s.ChooseFromMenu(s.On(s.Main().bmpClock), "Hide");
+  ASSERT_TRUE(s.About().Visible());
+  ASSERT_EQ(s.Display().FocusAsked(), s.About().Handle());
   s.Click(s.On(s.About().Title));
   ASSERT_FALSE(s.About().Visible());
-  // A window manager gives the focus to the application window, the one left mapped.
-  s.Display().Focus(Application->Handle());
-  s.Process();
+  EXPECT_EQ(s.Display().FocusAsked(), Application->Handle());
   EXPECT_FALSE(s.Main().Visible());
   EXPECT_TRUE(Program.Hidden);
 }
@@ -178,6 +181,80 @@ TEST(Tray, ExitRemovesTheIconBeforeSaving) {
   EXPECT_FALSE(icon_at_first_write);
   EXPECT_NE(s.HiveText(), hive_before);
   EXPECT_TRUE(s.App().Terminated());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+bool Mapped(TScenario& s, HWND h) {
+  return s.Display().Surface(h)->mapped;
+}
+
+// A window manager may still iconify the program's windows (minimising the About window
+// takes its whole group with it); the tray icon and the taskbar entry always bring them back.
+enum class WayBack { kTrayLeft, kTrayRight, kTaskbar };
+
+class IconifiedGroup : public ::testing::TestWithParam<WayBack> {};
+
+TEST_P(IconifiedGroup, ComesBack) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "About");
+  const HWND app = Application->Handle();
+  s.Display().Iconify({s.About().Handle(), s.Main().Handle(), app});
+  s.Process();
+  ASSERT_FALSE(Mapped(s, s.Main().Handle()));
+  switch (GetParam()) {
+    case WayBack::kTrayLeft:
+      TrayPress(s, TMouseButton::mbLeft);
+      break;
+    case WayBack::kTrayRight:
+      TrayPress(s, TMouseButton::mbRight);
+      break;
+    case WayBack::kTaskbar:
+      s.Display().Focus(app);
+      s.Process();
+      break;
+  }
+  EXPECT_TRUE(Mapped(s, s.Main().Handle()));
+  EXPECT_TRUE(Mapped(s, s.About().Handle()));
+  EXPECT_TRUE(Mapped(s, app));
+  EXPECT_FALSE(Program.Hidden);  // brought back, not restored from Hide
+  EXPECT_FALSE(s.Main().Hide->Checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayOrTaskbar, IconifiedGroup,
+                         ::testing::Values(WayBack::kTrayLeft, WayBack::kTrayRight,
+                                           WayBack::kTaskbar));
+
+// After Hide the taskbar entry is the active one, so a taskbar's click on it asks to
+// minimise it: one click brings the clock back all the same.
+TEST(Taskbar, OneClickAfterHideBringsTheClockBack) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "Hide");
+  ASSERT_FALSE(s.Main().Visible());
+  const HWND app = Application->Handle();
+  s.Display().Iconify({app});
+  s.Process();
+  EXPECT_TRUE(s.Main().Visible());
+  EXPECT_FALSE(Program.Hidden);
+  EXPECT_TRUE(Mapped(s, app));
+}
+
+// While the clock is on the screen, minimising from the taskbar is the user's wish.
+TEST(Taskbar, MinimisingAVisibleClockKeepsItMinimised) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  const HWND app = Application->Handle();
+  s.Display().Iconify({s.Main().Handle(), app});
+  s.Process();
+  EXPECT_FALSE(Mapped(s, s.Main().Handle()));
+  EXPECT_FALSE(Mapped(s, app));
+  EXPECT_TRUE(s.Main().Visible());
 }
 
 }  // namespace

@@ -223,14 +223,17 @@ void TApplication::DispatchQueued(TQueued& item) {
       break;
     case TQueued::Kind::kFocus:
       if (item.surface == kApplicationHandle) {
-        if (!windows_.FocusReportCounts(item.surface)) break;
-        // The taskbar entry hands the focus on to the form that had it last.
-        if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) {
-          windows_.Activate(f);
-        }
-        if (OnTaskbarActivate) OnTaskbarActivate(this);
+        TaskbarActivated();
       } else {
         windows_.FocusIn(item.surface);
+      }
+      break;
+    case TQueued::Kind::kIconic:
+      windows_.SetIconic(item.surface, item.iconic);
+      // With none of the program's windows on the screen, its taskbar entry stays the active
+      // one, and a taskbar asks to minimise it at a click; the user means to bring it back.
+      if (item.surface == kApplicationHandle && item.iconic && !AnyFormVisible()) {
+        TaskbarActivated();
       }
       break;
     case TQueued::Kind::kClose: {
@@ -255,6 +258,20 @@ void TApplication::DispatchQueued(TQueued& item) {
   }
 }
 
+void TApplication::TaskbarActivated() {
+  windows_.RestoreIconic();
+  // The taskbar entry hands the focus on to the form that had it last.
+  if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) windows_.Activate(f);
+  if (OnTaskbarActivate) OnTaskbarActivate(this);
+}
+
+bool TApplication::AnyFormVisible() const {
+  for (const TForm* f : windows_.All()) {
+    if (f->Role() == TWindowRole::kForm && f->Visible()) return true;
+  }
+  return false;
+}
+
 void TApplication::DispatchMouse(const TQueued& item) {
   if (grabber_) {
     grabber_->GrabbedMouse(item.action, item.button, item.point);
@@ -273,6 +290,8 @@ void TApplication::DispatchTrayMouse(const TQueued& item) {
   auto icon = std::find_if(tray_icons_.begin(), tray_icons_.end(),
                            [&](const TTrayIcon& i) { return i.key == item.icon_key; });
   if (icon == tray_icons_.end() || icon->callback_message == 0) return;
+  // Whatever the window manager did with the windows, a click on the icon brings them back.
+  if (item.action == TMouseAction::kPress) windows_.RestoreIconic();
   uint32_t base = item.button == TMouseButton::mbLeft    ? WM_LBUTTONDOWN
                   : item.button == TMouseButton::mbRight ? WM_RBUTTONDOWN
                                                          : WM_MBUTTONDOWN;
@@ -336,6 +355,12 @@ void TApplication::FocusIn(TSurfaceId surface) {
 
 void TApplication::CloseRequest(TSurfaceId surface) {
   Enqueue(Report(TQueued::Kind::kClose, surface));
+}
+
+void TApplication::Iconified(TSurfaceId surface, bool iconic) {
+  TQueued q = Report(TQueued::Kind::kIconic, surface);
+  q.iconic = iconic;
+  Enqueue(std::move(q));
 }
 
 void TApplication::Moved(TSurfaceId surface, TPoint outer_top_left) {

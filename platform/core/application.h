@@ -94,7 +94,7 @@ class TApplication : public TComponent, private TBackendEvents {
 
  private:
   struct TQueued {
-    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kTray, kTick, kPosted, kCall };
+    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kIconic, kTray, kTick, kPosted, kCall };
     Kind kind = Kind::kPosted;
     TSurfaceId surface = 0;
     TMouseAction action = TMouseAction::kMove;
@@ -105,6 +105,7 @@ class TApplication : public TComponent, private TBackendEvents {
     TTimer* timer = nullptr;
     TMessage message;
     uint32_t icon_key = 0;
+    bool iconic = false;
     std::function<void()> call;
   };
   void FinishCreate(TForm* form, const char* description);
@@ -116,6 +117,9 @@ class TApplication : public TComponent, private TBackendEvents {
   int MsUntilNextTimer() const;
   void DispatchQueued(TQueued& item);
   void DispatchMouse(const TQueued& item);
+  // The user activated the program's taskbar entry.
+  void TaskbarActivated();
+  bool AnyFormVisible() const;
   void DispatchTrayMouse(const TQueued& item);
 
   // TBackendEvents
@@ -125,6 +129,7 @@ class TApplication : public TComponent, private TBackendEvents {
   void FocusIn(TSurfaceId surface) override;
   void CloseRequest(TSurfaceId surface) override;
   void Moved(TSurfaceId surface, TPoint outer_top_left) override;
+  void Iconified(TSurfaceId surface, bool iconic) override;
   void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) override;
 
   TBackend& backend_;

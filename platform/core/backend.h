@@ -80,6 +80,8 @@ class TBackendEvents {
   // The window system put the surface elsewhere than the core placed it (a window manager
   // keeping it on the screen, or moving it for the user); its new outer top-left.
   virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
+  // The window manager iconified (minimised) the surface, or brought it back.
+  virtual void Iconified(TSurfaceId surface, bool iconic) = 0;
   // Pointer input on a notification-area icon.
   virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) = 0;
 };

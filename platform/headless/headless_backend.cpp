@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace forms {
 
@@ -145,22 +146,27 @@ void THeadlessBackend::ToFront(TSurfaceId id) {
   stacking_.insert(stacking_.begin(), id);
 }
 
-void THeadlessBackend::ShowSurface(TSurfaceId id, bool) {
+void THeadlessBackend::ShowSurface(TSurfaceId id, bool activate) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
+  if (activate) focus_asked_ = id;
   it->second.mapped = true;
   ToFront(id);
+  // Mapped again, an iconified window comes back, as a window manager brings it back.
+  if (std::exchange(it->second.iconic, false) && sink_) sink_->Iconified(id, false);
 }
 
 void THeadlessBackend::HideSurface(TSurfaceId id) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
   it->second.mapped = false;
+  it->second.iconic = false;
   std::erase(stacking_, id);
   if (pressed_ == id) pressed_.reset();
 }
 
-void THeadlessBackend::RaiseSurface(TSurfaceId id, bool) {
+void THeadlessBackend::RaiseSurface(TSurfaceId id, bool activate) {
+  if (activate) focus_asked_ = id;
   auto it = surfaces_.find(id);
   if (it != surfaces_.end() && it->second.mapped) ToFront(id);
 }
@@ -256,6 +262,17 @@ void THeadlessBackend::MoveByUser(TSurfaceId id, TPoint p) {
   TRect& b = it->second.bounds;
   b = TRect::FromSize(p.x, p.y, b.Width(), b.Height());
   sink_->Moved(id, p);
+}
+
+void THeadlessBackend::Iconify(const std::vector<TSurfaceId>& ids) {
+  for (TSurfaceId id : ids) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end() || !it->second.mapped) continue;
+    it->second.mapped = false;
+    it->second.iconic = true;
+    std::erase(stacking_, id);
+    sink_->Iconified(id, true);
+  }
 }
 
 void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button) {

@@ -10,9 +10,9 @@
 //          a window manager manages, so with a window manager this is a real mapped window:
 //          1 by 1 pixel, undecorated, asked for at (-1, -1), off the screen. Where the
 //          window manager keeps windows on the screen it lands in a corner instead, so it
-//          is also kept below all other windows (_NET_WM_STATE_BELOW) and shows nothing
-//          under a compositor (transparent contents of a 32-bit visual, and
-//          _NET_WM_WINDOW_OPACITY 0). It leads the window group; the other windows are
+//          has an empty shape (X's Shape extension): no pixel to show and none to click,
+//          whatever the window manager does with it; it is also kept below all other
+//          windows (_NET_WM_STATE_BELOW). It leads the window group; the other windows are
 //          transient for it and skip the taskbar, so its entry is the only one. Without a
 //          window manager there is no taskbar either, and it stays unmapped; it is mapped
 //          and unmapped as window managers come and go.
@@ -25,6 +25,7 @@
 #include "platform/x11/x11_window_hints.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <poll.h>
 
@@ -76,11 +77,8 @@ TX11Backend::TX11Backend(Display* display)
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
   icons_ = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
-  XVisualInfo argb{};
-  if (XMatchVisualInfo(display_, screen_, 32, TrueColor, &argb)) {
-    argb_visual_ = argb.visual;
-    argb_colormap_ = XCreateColormap(display_, root_, argb_visual_, AllocNone);
-  }
+  int shape_event = 0, shape_error = 0;
+  shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error);
   // The root's mask is ours alone: the tray's host announcements, the window manager coming
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
@@ -96,7 +94,6 @@ TX11Backend::~TX11Backend() {
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
   icons_.reset();
   XFreeGC(display_, gc_);
-  if (argb_colormap_) XFreeColormap(display_, argb_colormap_);
 }
 
 TX11Surface* TX11Backend::Find(TSurfaceId id) {
@@ -146,16 +143,9 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
   attrs.colormap = colormap_;
   attrs.event_mask = kSurfaceEvents;
   TPoint at = ToXPoint(surface.origin);
-  Visual* visual = visual_;
-  int depth = depth_;
   if (surface.kind == TSurfaceKind::kApplication) {
     at = {kOffScreen, kOffScreen};
-    if (argb_visual_) {
-      visual = argb_visual_;
-      depth = 32;
-      attrs.colormap = argb_colormap_;
-    }
-    attrs.background_pixel = 0;  // with alpha: fully transparent
+    attrs.background_pixel = BlackPixel(display_, screen_);  // never seen: it has no shape
     mask |= CWBackPixel;
   } else {
     // No background: Expose is answered from the back buffer, so the server clearing the
@@ -168,8 +158,13 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
     attrs.save_under = True;
     mask |= CWOverrideRedirect | CWSaveUnder;
   }
-  return XCreateWindow(display_, root_, at.x, at.y, surface.client.cx, surface.client.cy, 0, depth,
-                       InputOutput, visual, mask, &attrs);
+  Window window = XCreateWindow(display_, root_, at.x, at.y, surface.client.cx, surface.client.cy,
+                                0, depth_, InputOutput, visual_, mask, &attrs);
+  if (surface.kind == TSurfaceKind::kApplication && shape_) {
+    XShapeCombineRectangles(display_, window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XShapeCombineRectangles(display_, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  }
+  return window;
 }
 
 void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
@@ -186,16 +181,14 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
   SetProcessHints(display_, atoms_, surface.window);
-  if (params.icon) SetIconHints(display_, atoms_, surface.window, *params.icon, icons_->Get(*params.icon));
+  if (params.icon)
+    SetIconHints(display_, atoms_, surface.window, *params.icon, icons_->Get(*params.icon));
   // A close from the window manager (a key, the taskbar) becomes a request to the core
   // instead of the window manager killing the program.
   Atom protocols[] = {atoms_.wm_delete_window};
   XSetWMProtocols(display_, surface.window, protocols, 1);
   SetAtomsProperty(display_, surface.window, atoms_.net_wm_window_type,
                    {dialog ? atoms_.net_wm_window_type_dialog : atoms_.net_wm_window_type_normal});
-  if (application) {
-    SetCardinalsProperty(display_, surface.window, atoms_.net_wm_window_opacity, {0});
-  }
   WriteWindowState(surface);
 }
 

@@ -50,6 +50,7 @@ struct TX11Surface {
   std::unique_ptr<TX11Pictures> pictures;
 
   bool shown = false;         // between ShowSurface and HideSurface
+  bool iconic = false;        // shown, but the window manager iconified it
   bool mapped = false;        // the server has it on the screen
   bool focus_wanted = false;  // give it the focus when it maps
   bool above = false;
@@ -158,9 +159,7 @@ class TX11Backend final : public TBackend {
   Visual* visual_;
   int depth_;
   Colormap colormap_;
-  // A visual with alpha for the application window, so that compositors show none of it.
-  Visual* argb_visual_ = nullptr;
-  Colormap argb_colormap_ = 0;
+  bool shape_ = false;  // the server has the Shape extension
   GC gc_;
   TX11PixelFormat format_;
   std::unique_ptr<TX11Pictures> icons_;  // window icons, in the screen's depth as ICCCM asks
@@ -174,7 +173,8 @@ class TX11Backend final : public TBackend {
   TSurfaceId application_ = 0;
   std::string application_title_;
   TSurfaceId grabbing_ = 0;
-  Window focused_ = 0;  // the last of our windows that took the focus
+  Window focused_ = 0;      // the last of our windows that took the focus
+  Window focus_asked_ = 0;  // the window we asked to be focused, until it is
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;

@@ -3,12 +3,14 @@
 // The wait is a poll() on the connection with a relative timeout: nothing else here keeps
 // time, so it works under a faked clock too.
 #include "platform/x11/x11_backend_impl.h"
+#include "platform/x11/x11_properties.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <utility>
 
 // Xlib's name for the event type would rewrite the sink's method of the same name.
 constexpr int kFocusInEvent = FocusIn;
@@ -127,6 +129,12 @@ void TX11Backend::DispatchRootEvent(const XEvent& event) {
   switch (event.type) {
     case PropertyNotify:
       if (event.xproperty.atom == atoms_.net_supporting_wm_check) OnWindowManagerChanged();
+      // Another window took the focus before the one we asked for got it: the request is
+      // past, and the next focus on ours is news again.
+      if (event.xproperty.atom == atoms_.net_active_window && focus_asked_ &&
+          !FindByWindow(GetWindowProperty(display_, root_, atoms_.net_active_window))) {
+        focus_asked_ = 0;
+      }
       break;
     case MapNotify:
       NoteStackingChange(event.xmap.window, event.xmap.override_redirect);
@@ -218,10 +226,13 @@ void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
 
 // Focus that merely follows the pointer, or moves inside our window, is not the window
 // system giving the window the focus.
+// The focus we asked for is the core's doing, not news: only other focus changes are
+// reported, the window manager's and the user's.
 void TX11Backend::OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event) {
   if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return;
   if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
   focused_ = surface.window;
+  if (std::exchange(focus_asked_, 0) == surface.window) return;
   if (sink_) sink_->FocusIn(surface.id);
 }
 
@@ -230,14 +241,24 @@ void TX11Backend::OnClientMessage(TX11Surface& surface, const XClientMessageEven
   if (Atom(event.data.l[0]) == atoms_.wm_delete_window && sink_) sink_->CloseRequest(surface.id);
 }
 
+// An unmap that we did not ask for is the window manager iconifying the window.
 void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   if (event.xany.serial < surface.visibility_serial) return;
   if (event.type == UnmapNotify) {
     surface.mapped = false;
+    if (surface.shown && surface.kind != TSurfaceKind::kMenu && !surface.iconic) {
+      surface.iconic = true;
+      if (sink_) sink_->Iconified(surface.id, true);
+    }
     return;
   }
   if (!surface.shown) return;
   surface.mapped = true;
+  if (surface.iconic) {
+    surface.iconic = false;
+    if (sink_) sink_->Iconified(surface.id, false);
+    if (!FindByWindow(event.xmap.window)) return;  // the core let it go meanwhile
+  }
   if (surface.focus_wanted) Activate(surface);
   // A window manager may have put it elsewhere than asked (kept it on the screen).
   NotePlaceChange(surface);

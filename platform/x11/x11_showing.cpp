@@ -80,6 +80,7 @@ void TX11Backend::RaiseSurface(TSurfaceId id, bool activate) {
 
 void TX11Backend::Activate(TX11Surface& surface) {
   surface.focus_wanted = false;
+  focus_asked_ = surface.window;
   if (wm_running_) {
     SendToRoot(display_, root_, surface.window, atoms_.net_active_window,
                {kSourceApplication, long(last_user_time_), long(focused_), 0, 0});
