@@ -280,9 +280,8 @@ void TApplication::DispatchMouse(const TQueued& item) {
   TForm* form = windows_.CaptureForm();
   if (!form) form = windows_.FindWindow(item.surface);
   if (!form || form->Role() == TWindowRole::kMenu || !form->Visible() || !form->Enabled()) return;
-  // A press on a window of the program activates it before the press is handled.
-  if (item.action == TMouseAction::kPress && windows_.Focused() != form) windows_.Activate(form);
-  if (!form->Visible()) return;
+  // A press that focuses the window comes after the window system's report of that focus,
+  // so the window's activation has run, and may have hidden it.
   form->MouseInput(item.action, item.button, item.point, item.shift);
 }
 

@@ -74,6 +74,7 @@ class TBackendEvents {
                           TPoint screen) = 0;
   virtual void KeyInput(TSurfaceId surface, TKey key) = 0;
   // The window system gave this surface the keyboard focus (a click, the taskbar, alt-tab).
+  // A press that focuses a surface is reported after its focus, as one click.
   virtual void FocusIn(TSurfaceId surface) = 0;
   // The window manager asks to close the surface.
   virtual void CloseRequest(TSurfaceId surface) = 0;

@@ -149,7 +149,7 @@ void THeadlessBackend::ToFront(TSurfaceId id) {
 void THeadlessBackend::ShowSurface(TSurfaceId id, bool activate) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
-  if (activate) focus_asked_ = id;
+  if (activate) focus_asked_ = focused_ = id;
   it->second.mapped = true;
   ToFront(id);
   // Mapped again, an iconified window comes back, as a window manager brings it back.
@@ -166,7 +166,7 @@ void THeadlessBackend::HideSurface(TSurfaceId id) {
 }
 
 void THeadlessBackend::RaiseSurface(TSurfaceId id, bool activate) {
-  if (activate) focus_asked_ = id;
+  if (activate) focus_asked_ = focused_ = id;
   auto it = surfaces_.find(id);
   if (it != surfaces_.end() && it->second.mapped) ToFront(id);
 }
@@ -233,7 +233,14 @@ void THeadlessBackend::Move(TPoint screen) {
 void THeadlessBackend::Press(TPoint screen, TMouseButton button) {
   TSurfaceId id = Target(screen);
   if (!id) return;
-  if (!grab_) pressed_ = id;
+  if (!grab_) {
+    pressed_ = id;
+    // Click to focus, as window managers do: the focus first, then the press.
+    if (focused_ != id) {
+      focused_ = id;
+      sink_->FocusIn(id);
+    }
+  }
   sink_->MouseInput(id, TMouseAction::kPress, button, screen);
 }
 
@@ -249,6 +256,7 @@ void THeadlessBackend::Key(TKey key) {
 }
 
 void THeadlessBackend::Focus(TSurfaceId id) {
+  focused_ = id;
   sink_->FocusIn(id);
 }
 

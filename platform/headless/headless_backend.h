@@ -108,6 +108,7 @@ class THeadlessBackend : public TBackend {
   std::optional<TSurfaceId> grab_;
   std::optional<TSurfaceId> pressed_;  // holds the pointer from a press to its release
   TSurfaceId focus_asked_ = 0;
+  TSurfaceId focused_ = 0;  // where the keyboard focus is, by the program's or the user's doing
   std::map<uint32_t, TTrayEntry> tray_;
   std::deque<std::function<void()>> script_;
   int64_t now_ms_ = 1000000;

@@ -173,8 +173,8 @@ class TX11Backend final : public TBackend {
   TSurfaceId application_ = 0;
   std::string application_title_;
   TSurfaceId grabbing_ = 0;
-  Window focused_ = 0;      // the last of our windows that took the focus
-  Window focus_asked_ = 0;  // the window we asked to be focused, until it is
+  Window focused_ = 0;               // the last of our windows that took the focus
+  std::vector<Window> focus_asked_;  // the windows we asked to be focused, until they are
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;

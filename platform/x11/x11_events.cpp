@@ -129,11 +129,11 @@ void TX11Backend::DispatchRootEvent(const XEvent& event) {
   switch (event.type) {
     case PropertyNotify:
       if (event.xproperty.atom == atoms_.net_supporting_wm_check) OnWindowManagerChanged();
-      // Another window took the focus before the one we asked for got it: the request is
-      // past, and the next focus on ours is news again.
-      if (event.xproperty.atom == atoms_.net_active_window && focus_asked_ &&
+      // Another program's window took the focus before ours got it: the requests are past,
+      // and the next focus on ours is news again.
+      if (event.xproperty.atom == atoms_.net_active_window && !focus_asked_.empty() &&
           !FindByWindow(GetWindowProperty(display_, root_, atoms_.net_active_window))) {
-        focus_asked_ = 0;
+        focus_asked_.clear();
       }
       break;
     case MapNotify:
@@ -213,6 +213,14 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
   last_user_time_ = event.time;
   if (!sink_) return;
   TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;
+  // A window manager focuses the window a click lands on, and says so before the press;
+  // without one, the click focuses it here, in the same order.
+  if (action == TMouseAction::kPress && !wm_running_ && !grabbing_ &&
+      surface.kind != TSurfaceKind::kMenu && focused_ != surface.window) {
+    Activate(surface);
+    focused_ = surface.window;
+    sink_->FocusIn(surface.id);
+  }
   sink_->MouseInput(surface.id, action, button, {event.x_root, event.y_root});
 }
 
@@ -227,12 +235,19 @@ void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
 // Focus that merely follows the pointer, or moves inside our window, is not the window
 // system giving the window the focus.
 // The focus we asked for is the core's doing, not news: only other focus changes are
-// reported, the window manager's and the user's.
+// reported, the window manager's and the user's. The window manager grants requests in
+// the order they were made, so the answer to one settles those before it too (the core
+// may ask for two windows in one turn: the clock, then the About window its activation
+// brings up).
 void TX11Backend::OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event) {
   if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return;
   if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
   focused_ = surface.window;
-  if (std::exchange(focus_asked_, 0) == surface.window) return;
+  auto asked = std::find(focus_asked_.begin(), focus_asked_.end(), surface.window);
+  if (asked != focus_asked_.end()) {
+    focus_asked_.erase(focus_asked_.begin(), asked + 1);
+    return;
+  }
   if (sink_) sink_->FocusIn(surface.id);
 }
 
