@@ -61,8 +61,8 @@ TEST_P(AboutClick, AnywhereRunsTheHandlerOnce) {
   ASSERT_TRUE(s.Start());
   TAbout& a = s.About();
   bool mark = s.Main().OnTop->Checked;
-  s.Main().About1Click(nullptr);
-  s.Main().HideClick(nullptr);
+  s.ChooseFromMenu({20, 20}, "Hide");
+  s.ChooseFromTrayMenu("About");
   ASSERT_TRUE(a.Visible());
   ASSERT_FALSE(s.Main().Visible());
   TControl* controls[] = {a.Image1, a.Title, a.Copyright, a.TY, a.Label1, a.Label2, a.Label3};
@@ -88,8 +88,13 @@ TEST_P(AboutVisit, LeavesTheMarkInAgreementWithTheStacking) {
   if (s.Main().OnTop->Checked != GetParam().on_top_before) s.ChooseFromMenu({20, 20}, "On Top");
   ASSERT_EQ(Above(s), GetParam().on_top_before);
   s.Tick(2);
-  s.ChooseFromMenu({20, 20}, "About");
-  if (GetParam().clock_hidden) s.Main().HideClick(nullptr);
+  if (GetParam().clock_hidden) {
+    // Hidden from its own menu first: any press on the clock would activate it.
+    s.ChooseFromMenu({20, 20}, "Hide");
+    s.ChooseFromTrayMenu("About");
+  } else {
+    s.ChooseFromMenu({20, 20}, "About");
+  }
   s.Click(s.On(s.About().Title));
   EXPECT_FALSE(s.About().Visible());
   EXPECT_EQ(s.Main().OnTop->Checked, GetParam().on_top_before);
