@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -98,6 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"  TWidget W { }", "unknown component class 'TWidget'"},
                       ReadCase{"  TLabel L { Caption = 5 }", "line 2: expected a quoted string"}));
 
+// Numbers in descriptions: decimal or hexadecimal, with an optional minus sign.
+struct NumberCase {
+  const char* text;
+  int value;
+};
+
+class DescriptionNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(DescriptionNumbers, ReadWithTheirSign) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* form = new TTestForm(&app);
+  std::string text = std::string("TTestForm F {\n  TLabel L {\n    Left = ") + GetParam().text +
+                     "\n    AutoSize = false\n  }\n}";
+  form->ReadDescription(ParseDescription(text, "t.desc"), "t.desc");
+  auto* label = dynamic_cast<TControl*>(form->FindComponent("L"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Left(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptionNumbers,
+                         ::testing::Values(NumberCase{"12", 12}, NumberCase{"-3", -3},
+                                           NumberCase{"0x1F", 31}, NumberCase{"-0x10", -16}));
+
 class TMissingForm : public TForm {
  public:
   static constexpr const char* kDescription = "missing.desc";
@@ -158,6 +183,78 @@ TEST(Timers, DisablingStopsATickThatIsAlreadyDue) {
   app.ProcessMessages();
   EXPECT_EQ(ticks, 2);
 }
+
+TEST(Timers, EnabledAgainBeforeItsDueTickRunsWaitsAWholeInterval) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* other = new TTimer(&app);
+  other->SetInterval(100);
+  auto* timer = new TTimer(&app);
+  timer->SetInterval(100);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  // Due in the same turn, the other timer restarts this one and stops itself.
+  other->OnTimer = [&](TObject*) {
+    timer->SetEnabled(false);
+    timer->SetEnabled(true);
+    other->SetEnabled(false);
+  };
+  display.Advance(100);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 0);
+  display.Advance(99);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 0);
+  display.Advance(1);
+  app.ProcessMessages();
+  EXPECT_EQ(ticks, 1);
+}
+
+// The ticks of a 950 ms timer while the loop is serviced at the given moments: late service
+// keeps the cadence, a loop that fell a whole interval behind gets one tick and a fresh
+// interval, and a disabled timer does not tick; enabled again it waits a whole interval.
+struct CadenceStep {
+  int64_t advance;  // ms before the loop runs
+  int ticks;        // ticks so far, after it ran
+  enum { kNone, kDisable, kEnable } then = kNone;
+};
+
+struct CadenceCase {
+  const char* name;
+  std::vector<CadenceStep> steps;
+};
+
+class TimerCadence : public ::testing::TestWithParam<CadenceCase> {};
+
+TEST_P(TimerCadence, TicksFollowTheFirstDeadline) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* timer = new TTimer(&app);
+  timer->SetInterval(950);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  int64_t at = 0;
+  for (const CadenceStep& step : GetParam().steps) {
+    display.Advance(step.advance);
+    at += step.advance;
+    app.ProcessMessages();
+    EXPECT_EQ(ticks, step.ticks) << "at " << at << " ms";
+    if (step.then != CadenceStep::kNone) timer->SetEnabled(step.then == CadenceStep::kEnable);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimerCadence,
+    ::testing::Values(
+        CadenceCase{"OnTime", {{949, 0}, {1, 1}, {949, 1}, {1, 2}, {950, 3}}},
+        // Served 30 ms late each time: the ticks still come at 1900 and 2850.
+        CadenceCase{"LateServiceKeepsTheCadence", {{980, 1}, {920, 2}, {949, 2}, {1, 3}}},
+        // Three deadlines passed unserved: one tick, the next a whole interval later.
+        CadenceCase{"NoBurstAfterALateLoop", {{3000, 1}, {0, 1}, {949, 1}, {1, 2}}},
+        CadenceCase{
+            "DisabledDoesNotTick",
+            {{900, 0, CadenceStep::kDisable}, {5000, 0, CadenceStep::kEnable}, {949, 0}, {1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace forms
