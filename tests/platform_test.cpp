@@ -156,58 +156,49 @@ TEST(ApplicationError, NamesClassModuleAndAddressThenTheMessage) {
       << text;
 }
 
-TEST(Timers, DisablingStopsATickThatIsAlreadyDue) {
+// Two 100 ms timers, due in the same turns; the other one runs first.
+class Timers : public ::testing::Test {
+ protected:
+  Timers() {
+    other->SetInterval(100);
+    timer->SetInterval(100);
+    timer->OnTimer = [this](TObject*) { ++ticks; };
+  }
+  // The ticks so far, once `ms` have passed and the loop has run.
+  int After(int64_t ms) {
+    display.Advance(ms);
+    app.ProcessMessages();
+    return ticks;
+  }
+
   THeadlessBackend display;
-  TApplication app(display);
-  auto* other = new TTimer(&app);
-  other->SetInterval(100);
-  auto* timer = new TTimer(&app);
-  timer->SetInterval(100);
+  TApplication app{display};
+  TTimer* other = new TTimer(&app);
+  TTimer* timer = new TTimer(&app);
   int ticks = 0;
-  timer->OnTimer = [&](TObject*) { ++ticks; };
-  // The other timer, due first in the same turn, disables this one.
+};
+
+TEST_F(Timers, DisablingStopsATickThatIsAlreadyDue) {
   other->OnTimer = [&](TObject*) { timer->SetEnabled(false); };
-  display.Advance(250);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 0);
-  display.Advance(1000);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(After(250), 0);
+  EXPECT_EQ(After(1000), 0);
   timer->SetEnabled(true);
   other->SetEnabled(false);
-  display.Advance(100);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(After(100), 1);
   // A loop that falls behind gets one tick, not a burst.
-  display.Advance(1000);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(After(1000), 2);
 }
 
-TEST(Timers, EnabledAgainBeforeItsDueTickRunsWaitsAWholeInterval) {
-  THeadlessBackend display;
-  TApplication app(display);
-  auto* other = new TTimer(&app);
-  other->SetInterval(100);
-  auto* timer = new TTimer(&app);
-  timer->SetInterval(100);
-  int ticks = 0;
-  timer->OnTimer = [&](TObject*) { ++ticks; };
-  // Due in the same turn, the other timer restarts this one and stops itself.
+TEST_F(Timers, EnabledAgainBeforeItsDueTickRunsWaitsAWholeInterval) {
+  // The other timer restarts this one, whose tick is due in the same turn, and stops itself.
   other->OnTimer = [&](TObject*) {
     timer->SetEnabled(false);
     timer->SetEnabled(true);
     other->SetEnabled(false);
   };
-  display.Advance(100);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 0);
-  display.Advance(99);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 0);
-  display.Advance(1);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(After(100), 0);
+  EXPECT_EQ(After(99), 0);
+  EXPECT_EQ(After(1), 1);
 }
 
 // The ticks of a 950 ms timer while the loop is serviced at the given moments: late service
