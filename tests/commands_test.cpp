@@ -53,6 +53,93 @@ INSTANTIATE_TEST_SUITE_P(FaceAndLabels, MenuOpens,
                                            MenuCase{0, TMouseButton::mbMiddle},
                                            MenuCase{2, TMouseButton::mbMiddle}));
 
+// Where the menu opens: its top-left at the point, or, where it would run off the screen,
+// flipped to the left of and above the point, so that the pointer rests at a corner of the
+// menu and never on an item.
+struct PlaceCase {
+  const char* name;
+  TPoint press;
+  bool flip_x, flip_y;
+};
+
+class MenuPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(MenuPlace, KeepsThePointerAtACorner) {
+  const PlaceCase& c = GetParam();
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.Main().SetLeft(c.press.x - 100);  // the press lands on HMS
+  s.Main().SetTop(c.press.y - 10);
+  TRect menu;
+  s.Display().WhenIdle([&] {
+    s.Display().Release(c.press, TMouseButton::mbRight);
+    TMenuWindow* w = s.Main().ControlMenu->Window();
+    if (w) menu = TRect::FromSize(w->Left(), w->Top(), w->Width(), w->Height());
+    s.Display().Key(TKey::kEscape);
+  });
+  s.Press(c.press, TMouseButton::mbRight);
+  ASSERT_FALSE(menu.Empty());
+  EXPECT_EQ(c.flip_x ? menu.right : menu.left, c.press.x);
+  EXPECT_EQ(c.flip_y ? menu.bottom : menu.top, c.press.y);
+  EXPECT_TRUE(menu.left >= 0 && menu.top >= 0 && menu.right <= 1024 && menu.bottom <= 768);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuPlace,
+                         ::testing::Values(PlaceCase{"Fits", {300, 300}, false, false},
+                                           PlaceCase{"RightEdge", {1000, 300}, true, false},
+                                           PlaceCase{"BottomEdge", {300, 750}, false, true},
+                                           PlaceCase{"Corner", {1000, 750}, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Menu, FromTheTrayOpensWithItsBottomRightAtTheTraysPoint) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "Hide");
+  ASSERT_FALSE(s.Main().Visible());
+  TRect menu;
+  s.Display().WhenIdle([&] {
+    TMenuWindow* w = s.Main().ControlMenu->Window();
+    if (w) menu = TRect::FromSize(w->Left(), w->Top(), w->Width(), w->Height());
+    s.Display().Key(TKey::kEscape);
+  });
+  s.Display().TrayInput(s.Display().Tray().begin()->first, TMouseAction::kPress,
+                        TMouseButton::mbRight);
+  s.Process();
+  EXPECT_EQ(menu.right, 924);
+  EXPECT_EQ(menu.bottom, 668);
+}
+
+// Items are chosen with the left or the right button, never the middle one.
+class MenuButton : public ::testing::TestWithParam<TMouseButton> {};
+
+TEST_P(MenuButton, ChoosesWithLeftOrRightOnly) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  bool still_open = false;
+  s.Display().WhenIdle([&] { s.Display().Release({20, 20}, TMouseButton::mbRight); });
+  s.Display().WhenIdle([&] {
+    TMenuWindow* w = s.Main().ControlMenu->Window();
+    TRect r = w->ItemRect(s.Main().Hide);
+    TPoint c{r.left + 10, r.top + r.Height() / 2};
+    s.Display().Move(c);
+    s.Display().Press(c, GetParam());
+    s.Display().Release(c, GetParam());
+  });
+  // Runs only while the menu still waits for a choice.
+  s.Display().WhenIdle([&] {
+    still_open = s.Main().ControlMenu->Window() != nullptr;
+    s.Display().Key(TKey::kEscape);
+  });
+  s.Press({20, 20}, TMouseButton::mbRight);
+  bool chosen = GetParam() != TMouseButton::mbMiddle;
+  EXPECT_EQ(still_open, !chosen);
+  EXPECT_EQ(Program.Hidden, chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MenuButton,
+                         ::testing::Values(TMouseButton::mbLeft, TMouseButton::mbRight,
+                                           TMouseButton::mbMiddle));
+
 TEST(Menu, ShowsItsItemsInOrderAndDismissesOnAPressOutside) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
@@ -216,6 +303,45 @@ TEST(Exit, RemovesTheIconSavesAndEndsWithCodeZero) {
   EXPECT_TRUE(s.App().Terminated());
   EXPECT_EQ(s.App().ExitCode(), 0);
   EXPECT_FALSE(s.TrayIconShown());
+}
+
+// Closed from outside, on the clock window (a key of the window manager) or on the taskbar
+// entry, the clock leaves as Exit leaves: nothing of the session is lost.
+class CloseFromOutside : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CloseFromOutside, RunsExit) {
+  bool on_taskbar_entry = GetParam();
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.Press(s.On(s.Main().bmpClock, 5, 5));
+  s.Move(s.On(s.Main().bmpClock, 45, 25));
+  s.Release(s.On(s.Main().bmpClock, 45, 25));
+  ASSERT_EQ(s.Main().Left(), 40);
+  s.Display().RequestClose(on_taskbar_entry ? TApplication::kApplicationHandle : s.Main().Handle());
+  s.Process();
+  EXPECT_TRUE(s.App().Terminated());
+  EXPECT_EQ(s.App().ExitCode(), 0);
+  EXPECT_FALSE(s.TrayIconShown());
+  EXPECT_NE(s.HiveText().find("\"Left\"=dword:00000028"), std::string::npos) << s.HiveText();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClockOrTaskbarEntry, CloseFromOutside, ::testing::Bool());
+
+TEST(CloseFromOutside, IsIgnoredWhileADialogHoldsTheClock) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.QueueMenuChoice({20, 20}, "LED Color");
+  bool chooser_up = false;
+  s.Display().WhenIdle([&] {
+    chooser_up = !s.Main().Enabled();
+    s.Display().RequestClose(s.Main().Handle());
+    s.Display().RequestClose(TApplication::kApplicationHandle);
+  });
+  s.AnswerColor(std::nullopt);
+  s.OpenMenu({20, 20});
+  EXPECT_TRUE(chooser_up);
+  EXPECT_FALSE(s.App().Terminated());
+  EXPECT_TRUE(s.Main().Visible());
 }
 
 }  // namespace

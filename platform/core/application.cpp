@@ -41,7 +41,7 @@ TApplication::TApplication(TBackend& backend)
   TSize screen = backend_.ScreenSize();
   TSurfaceParams params;
   params.kind = TSurfaceKind::kApplication;
-  params.bounds = TRect::FromSize(screen.cx / 2, screen.cy / 2, 0, 0);
+  params.placement = {{screen.cx / 2, screen.cy / 2}, {0, 0}};
   backend_.CreateSurface(kApplicationHandle, params);
   backend_.ShowSurface(kApplicationHandle, false);
 }
@@ -60,8 +60,13 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::FinishCreate(TForm* form, const char* description) {
-  if (!main_form_) main_form_ = form;
+  bool first = !main_form_;
+  if (first) main_form_ = form;
   form->ReadDescription(description);
+  // The program's icon is its main window's: the taskbar entry shows it.
+  if (first && !form->Icon().Pixels().Empty()) {
+    backend_.SetSurfaceIcon(kApplicationHandle, form->Icon().Pixels());
+  }
   Guard([form] {
     if (form->OnCreate) form->OnCreate(form);
   });
@@ -228,9 +233,13 @@ void TApplication::DispatchQueued(TQueued& item) {
         windows_.FocusIn(item.surface);
       }
       break;
-    case TQueued::Kind::kClose:
-      if (TForm* f = windows_.FindWindow(item.surface); f && f->Enabled()) f->CloseRequested();
+    case TQueued::Kind::kClose: {
+      // Closing the taskbar entry closes the program's main window.
+      TForm* f =
+          item.surface == kApplicationHandle ? main_form_ : windows_.FindWindow(item.surface);
+      if (f && f->Enabled()) f->CloseRequested();
       break;
+    }
     case TQueued::Kind::kMoved:
       if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
       break;
@@ -257,61 +266,7 @@ void TApplication::DispatchMouse(const TQueued& item) {
   // A press on a window of the program activates it before the press is handled.
   if (item.action == TMouseAction::kPress && windows_.Focused() != form) windows_.Activate(form);
   if (!form->Visible()) return;
-  MouseToForm(form, item.action, item.button, item.point, item.shift);
-}
-
-void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
-                               TShiftState shift) {
-  TPoint origin = form->ClientOrigin();
-  int cx = screen.x - origin.x;
-  int cy = screen.y - origin.y;
-  bool captured = windows_.CaptureForm() == form;
-  TControl* target = captured ? windows_.CaptureControl() : form->ControlAt(cx, cy);
-  TObject* sender = target ? static_cast<TObject*>(target) : form;
-  int x = target ? cx - target->Left() : cx;
-  int y = target ? cy - target->Top() : cy;
-  const TMouseEvent& down = target ? target->OnMouseDown : form->OnMouseDown;
-  const TMouseMoveEvent& move = target ? target->OnMouseMove : form->OnMouseMove;
-  const TMouseEvent& up = target ? target->OnMouseUp : form->OnMouseUp;
-  auto* button_control = dynamic_cast<TButton*>(target);
-  if (button_control && !button_control->Enabled) button_control = nullptr;
-
-  switch (action) {
-    case TMouseAction::kPress:
-      if (button == TMouseButton::mbLeft) {
-        windows_.SetCapture(form, target);
-        pressed_form_ = form;
-        pressed_control_ = target;
-        if (button_control) button_control->SetPressed(true);
-      }
-      if (down) down(sender, button, shift, x, y);
-      break;
-    case TMouseAction::kMove:
-      if (button_control && pressed_control_ == target) {
-        button_control->SetPressed(target->BoundsRect().Contains(cx, cy));
-      }
-      if (move) move(sender, shift, x, y);
-      break;
-    case TMouseAction::kRelease: {
-      bool left = button == TMouseButton::mbLeft;
-      bool clicked =
-          left && pressed_form_ == form && pressed_control_ == target &&
-          (target ? target->BoundsRect().Contains(cx, cy)
-                  : (cx >= 0 && cy >= 0 && cx < form->ClientWidth() && cy < form->ClientHeight()));
-      if (left) {
-        windows_.ReleaseCapture();
-        pressed_form_ = nullptr;
-        pressed_control_ = nullptr;
-        if (button_control) button_control->SetPressed(false);
-      }
-      if (up) up(sender, button, shift, x, y);
-      if (clicked) {
-        const TNotifyEvent& click = target ? target->OnClick : form->OnClick;
-        if (click) click(sender);
-      }
-      break;
-    }
-  }
+  form->MouseInput(item.action, item.button, item.point, item.shift);
 }
 
 void TApplication::DispatchTrayMouse(const TQueued& item) {

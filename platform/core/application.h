@@ -117,8 +117,6 @@ class TApplication : public TComponent, private TBackendEvents {
   void DispatchQueued(TQueued& item);
   void DispatchMouse(const TQueued& item);
   void DispatchTrayMouse(const TQueued& item);
-  void MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
-                   TShiftState shift);
 
   // TBackendEvents
   void MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
@@ -138,8 +136,6 @@ class TApplication : public TComponent, private TBackendEvents {
   std::deque<TQueued> queue_;  // by value: a tick allocates nothing
   std::vector<TTimer*> timers_;
   TInputGrabber* grabber_ = nullptr;
-  TControl* pressed_control_ = nullptr;  // where the left press of a click began
-  TForm* pressed_form_ = nullptr;
   // The press before, to tell a double click: the same place and button, soon enough.
   struct TLastPress {
     uint32_t source = 0;

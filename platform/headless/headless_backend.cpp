@@ -99,9 +99,9 @@ void THeadlessBackend::WaitForEvents(int timeout_ms) {
 void THeadlessBackend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   TSurface s;
   s.params = params;
-  s.bounds = params.bounds;
   s.title = params.title;
-  ResizeRaster(s);
+  s.icon = params.icon;
+  Place(s, params.placement);
   surfaces_[id] = std::move(s);
 }
 
@@ -112,25 +112,32 @@ void THeadlessBackend::DestroySurface(TSurfaceId id) {
   if (pressed_ == id) pressed_.reset();
 }
 
-void THeadlessBackend::ResizeRaster(TSurface& s) {
+// The frame this display draws round a dialog decides the outer bounds.
+void THeadlessBackend::Place(TSurface& s, const TPlacement& placement) {
   TRect f = s.params.kind == TSurfaceKind::kDialog ? DialogFrame() : TRect{};
-  int w = std::max(0, s.bounds.Width() - f.left - f.right);
-  int h = std::max(0, s.bounds.Height() - f.top - f.bottom);
+  s.bounds = TRect::FromSize(placement.origin.x, placement.origin.y,
+                             placement.client.cx + f.left + f.right,
+                             placement.client.cy + f.top + f.bottom);
+  int w = std::max(0, placement.client.cx);
+  int h = std::max(0, placement.client.cy);
   if (w == s.raster.width && h == s.raster.height) return;
   s.raster.width = w;
   s.raster.height = h;
   s.raster.argb.assign(size_t(w) * h, 0xFF000000u);
 }
 
-void THeadlessBackend::SetSurfaceBounds(TSurfaceId id, const TRect& outer) {
+void THeadlessBackend::PlaceSurface(TSurfaceId id, const TPlacement& placement) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
-  it->second.bounds = outer;
-  ResizeRaster(it->second);
+  Place(it->second, placement);
 }
 
 void THeadlessBackend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.title = title;
+}
+
+void THeadlessBackend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
+  if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.icon = &icon;
 }
 
 void THeadlessBackend::ToFront(TSurfaceId id) {

@@ -28,6 +28,7 @@ class THeadlessBackend : public TBackend {
     bool mapped = false;
     bool above = false;
     std::string title;
+    const TPixels* icon = nullptr;
     TPixels raster;  // the client area as painted
     int paints = 0;
   };
@@ -70,8 +71,9 @@ class THeadlessBackend : public TBackend {
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
   void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
   void DestroySurface(TSurfaceId id) override;
-  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void PlaceSurface(TSurfaceId id, const TPlacement& placement) override;
   void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
+  void SetSurfaceIcon(TSurfaceId id, const TPixels& icon) override;
   void ShowSurface(TSurfaceId id, bool activate) override;
   void HideSurface(TSurfaceId id) override;
   void RaiseSurface(TSurfaceId id, bool activate) override;
@@ -92,7 +94,7 @@ class THeadlessBackend : public TBackend {
  private:
   TSurfaceId Target(TPoint screen) const;
   void ToFront(TSurfaceId id);
-  void ResizeRaster(TSurface& s);
+  void Place(TSurface& s, const TPlacement& placement);
 
   TSize screen_;
   TBackendEvents* sink_ = nullptr;

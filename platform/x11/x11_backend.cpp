@@ -75,6 +75,7 @@ TX11Backend::TX11Backend(Display* display)
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
+  icons_ = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
   XVisualInfo argb{};
   if (XMatchVisualInfo(display_, screen_, 32, TrueColor, &argb)) {
     argb_visual_ = argb.visual;
@@ -93,6 +94,7 @@ TX11Backend::TX11Backend(Display* display)
 TX11Backend::~TX11Backend() {
   tray_.reset();
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
+  icons_.reset();
   XFreeGC(display_, gc_);
   if (argb_colormap_) XFreeColormap(display_, argb_colormap_);
 }
@@ -117,9 +119,11 @@ void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   surface->id = id;
   surface->kind = params.kind;
   surface->modal = params.modal;
-  surface->outer = params.bounds;
-  surface->last_seen = {params.bounds.left, params.bounds.top};
-  surface->client = ClientSize(*surface, params.bounds);
+  surface->origin = params.placement.origin;
+  surface->client =
+      params.kind == TSurfaceKind::kApplication
+          ? TSize{1, 1}
+          : TSize{std::max(1, params.placement.client.cx), std::max(1, params.placement.client.cy)};
   if (params.kind == TSurfaceKind::kApplication) {
     application_ = id;
     application_title_ = params.title;
@@ -141,7 +145,7 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
   attrs.border_pixel = 0;
   attrs.colormap = colormap_;
   attrs.event_mask = kSurfaceEvents;
-  TPoint at{surface.outer.left, surface.outer.top};
+  TPoint at = ToXPoint(surface.origin);
   Visual* visual = visual_;
   int depth = depth_;
   if (surface.kind == TSurfaceKind::kApplication) {
@@ -178,12 +182,11 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   SetTitleHints(display_, atoms_, surface.window, params.title);
   SetClassHint(display_, surface.window, WindowClass(params));
   SetMotifHints(display_, atoms_, surface.window, dialog);
-  TPoint at =
-      application ? TPoint{kOffScreen, kOffScreen} : TPoint{surface.outer.left, surface.outer.top};
+  TPoint at = application ? TPoint{kOffScreen, kOffScreen} : ToXPoint(surface.origin);
   SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
   SetProcessHints(display_, atoms_, surface.window);
-  if (params.icon) SetIconHint(display_, atoms_, surface.window, *params.icon);
+  if (params.icon) SetIconHints(display_, atoms_, surface.window, *params.icon, icons_->Get(*params.icon));
   // A close from the window manager (a key, the taskbar) becomes a request to the core
   // instead of the window manager killing the program.
   Atom protocols[] = {atoms_.wm_delete_window};
@@ -203,13 +206,6 @@ std::string TX11Backend::WindowClass(const TSurfaceParams& params) {
   return params.title.empty() ? program_invocation_short_name : params.title;
 }
 
-TSize TX11Backend::ClientSize(const TX11Surface& surface, const TRect& outer) {
-  if (surface.kind == TSurfaceKind::kApplication) return {1, 1};
-  TRect frame = surface.kind == TSurfaceKind::kDialog ? FrameOf(surface) : TRect{};
-  return {std::max(1, outer.Width() - frame.left - frame.right),
-          std::max(1, outer.Height() - frame.top - frame.bottom)};
-}
-
 void TX11Backend::DestroySurface(TSurfaceId id) {
   TX11Surface* surface = Find(id);
   if (!surface) return;
@@ -224,21 +220,22 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   surfaces_.erase(id);
 }
 
-void TX11Backend::SetSurfaceBounds(TSurfaceId id, const TRect& outer) {
+void TX11Backend::PlaceSurface(TSurfaceId id, const TPlacement& placement) {
   TX11Surface* surface = Find(id);
   if (!surface) return;
-  surface->outer = outer;
+  surface->origin = placement.origin;
   // The application window keeps its hiding place whatever the core thinks of its bounds.
   if (surface->kind == TSurfaceKind::kApplication) return;
-  TSize client = ClientSize(*surface, outer);
+  TSize client{std::max(1, placement.client.cx), std::max(1, placement.client.cy)};
   const bool resized = client != surface->client;
   surface->client = client;
+  TPoint at = ToXPoint(placement.origin);
   // The size hints first: a window manager holds the window to min = max.
   if (resized && surface->kind != TSurfaceKind::kMenu) {
-    SetFixedSizeHints(display_, surface->window, {outer.left, outer.top}, client);
+    SetFixedSizeHints(display_, surface->window, at, client);
   }
-  surface->configure_serial = NextRequest(display_);
-  XMoveResizeWindow(display_, surface->window, outer.left, outer.top, client.cx, client.cy);
+  NoteOwnPlacement(*surface);
+  XMoveResizeWindow(display_, surface->window, at.x, at.y, client.cx, client.cy);
   if (resized) ResizeBackBuffer(*surface);
 }
 
@@ -251,6 +248,12 @@ void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   for (auto& [other_id, other] : surfaces_) {
     if (other->kind != TSurfaceKind::kMenu) SetClassHint(display_, other->window, title);
   }
+}
+
+void TX11Backend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
+  TX11Surface* surface = Find(id);
+  if (!surface || surface->kind == TSurfaceKind::kMenu) return;
+  SetIconHints(display_, atoms_, surface->window, icon, icons_->Get(icon));
 }
 
 // A new back buffer of the client size, keeping what the old one held.

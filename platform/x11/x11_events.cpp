@@ -37,8 +37,9 @@ TKey KeyFor(KeySym sym) {
     case XK_KP_Right:
       return TKey::kRight;
     case XK_Tab:
-    case XK_ISO_Left_Tab:
       return TKey::kTab;
+    case XK_ISO_Left_Tab:
+      return TKey::kBackTab;
     case XK_space:
     case XK_KP_Space:
       return TKey::kSpace;
@@ -74,15 +75,18 @@ void TX11Backend::WaitForEvents(int timeout_ms) {
     poll(&connection, 1, PollTimeout(timeout_ms));
   }
   DeliverQueued();
+  CheckSettledPlaces();
   tray_->Tick(MonotonicMs());
   XFlush(display_);
 }
 
 int TX11Backend::PollTimeout(int timeout_ms) {
-  int tray = tray_->NextTimeoutMs(MonotonicMs());
-  if (tray < 0) return timeout_ms;
-  if (timeout_ms < 0) return tray;
-  return std::min(timeout_ms, tray);
+  int64_t now = MonotonicMs();
+  int wait = timeout_ms;
+  for (int due : {tray_->NextTimeoutMs(now), MsUntilPlacesSettle(now)}) {
+    if (due >= 0 && (wait < 0 || due < wait)) wait = due;
+  }
+  return wait;
 }
 
 // Only what is there now: handlers that make more traffic must not keep the core from its
@@ -179,6 +183,7 @@ void TX11Backend::DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event
       break;
     case ReparentNotify:
       surface.parent = event.xreparent.parent;
+      NotePlaceChange(surface);
       break;
     case PropertyNotify:
       OnProperty(surface, event.xproperty);
@@ -206,7 +211,9 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
 void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
   last_user_time_ = event.time;
   KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
-  if (sink_) sink_->KeyInput(surface.id, KeyFor(sym));
+  TKey key = KeyFor(sym);
+  if (key == TKey::kTab && (event.state & ShiftMask)) key = TKey::kBackTab;
+  if (sink_) sink_->KeyInput(surface.id, key);
 }
 
 // Focus that merely follows the pointer, or moves inside our window, is not the window
@@ -232,46 +239,24 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   if (!surface.shown) return;
   surface.mapped = true;
   if (surface.focus_wanted) Activate(surface);
-  // A window manager may have put a dialog elsewhere than asked (kept it on the screen).
-  // Inside a frame the window may be mapped before the frame is placed; the synthetic
-  // notification that follows tells where it went.
-  if (surface.parent == root_) ReportMoveByWindowManager(surface);
+  // A window manager may have put it elsewhere than asked (kept it on the screen).
+  NotePlaceChange(surface);
 }
 
 // Inside a frame a window only moves relative to the frame; the window manager tells of
 // moves on the screen with a synthetic notification.
 void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event) {
-  if (event.serial < surface.configure_serial) return;
   if (!event.send_event && surface.parent != root_) return;
-  ReportMoveByWindowManager(surface);
+  NotePlaceChange(surface);
 }
 
 void TX11Backend::OnProperty(TX11Surface& surface, const XPropertyEvent& event) {
-  if (event.atom != atoms_.net_frame_extents || surface.kind != TSurfaceKind::kDialog) return;
+  if (event.atom != atoms_.net_frame_extents) return;
   if (std::optional<TRect> frame = ReadFrameExtents(surface.window)) {
     surface.frame = frame;
-    frame_ = frame;
+    if (surface.kind == TSurfaceKind::kDialog) frame_ = frame;
+    NotePlaceChange(surface);
   }
-}
-
-// Only dialogs: the core is the authority on where a popup is (it drags the clock window),
-// and a late notification of an old position would fight it. A dialog's move is the window
-// manager's when the window stands somewhere new that the core did not ask for. It is read
-// from the window, not from the notification, which may tell of a place from before our
-// last move reached the window manager.
-void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
-  if (surface.kind != TSurfaceKind::kDialog || !surface.mapped) return;
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display_, surface.window, root_, 0, 0, &x, &y, &child);
-  TRect frame = FrameOf(surface);
-  TPoint outer{x - frame.left, y - frame.top};
-  if (outer == surface.last_seen) return;
-  surface.last_seen = outer;
-  if (outer == TPoint{surface.outer.left, surface.outer.top}) return;
-  surface.outer = surface.outer.Offset(outer.x - surface.outer.left, outer.y - surface.outer.top);
-  if (sink_) sink_->Moved(surface.id, outer);
 }
 
 }  // namespace forms

@@ -47,6 +47,7 @@ void TX11Backend::Map(TX11Surface& surface, bool activate) {
     }
   }
   surface.visibility_serial = NextRequest(display_);
+  NoteOwnPlacement(surface);
   XMapRaised(display_, surface.window);
 }
 
