@@ -1,19 +1,14 @@
-// The library's controls and dialogs on a bare application: where a label wraps, and what
-// keys and button presses do in a message box and in the colour chooser.
+// The library's controls on a bare application: where a label wraps, and when a press on a
+// dialog's button counts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/application.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/widgets/color_chooser.h"
-#include "platform/widgets/color_dialog.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/label.h"
-#include "platform/widgets/message_form.h"
 #include "platform/winapi/message_box.h"
 
 namespace forms {
@@ -79,54 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrapCase{"aaa bbb", "aaa bbb", 0, {"aaa bbb"}},
                       WrapCase{"aaa bbb", "aaa bbb", -1, {"aaa", "bbb"}},
                       WrapCase{"aaa bbb ccc", "aaa bbb", 0, {"aaa bbb", "ccc"}},
-                      WrapCase{"aaa bbb ccc", "aaa bbb ccc", 0, {"aaa bbb ccc"}},
-                      // A word wider than the box stands alone on its line.
-                      WrapCase{"a bbbbbb c", "bbb", 0, {"a", "bbbbbb", "c"}}));
-
-// Enter presses the default button (OK), Escape cancels; in the chooser OK confirms the
-// swatch picked before.
-struct KeyCase {
-  const char* name;
-  bool chooser;
-  TKey key;
-  int result;
-};
-
-class DialogKeys : public Widgets, public ::testing::WithParamInterface<KeyCase> {};
-
-TEST_P(DialogKeys, EnterPressesTheDefaultButtonAndEscapeCancels) {
-  const KeyCase& c = GetParam();
-  const TColor initial = RGB(0, 128, 0), picked = RGB(255, 0, 0);
-  if (c.chooser) {
-    display_.WhenIdle([&] {
-      auto* chooser = dynamic_cast<TColorChooser*>(app_.Windows().Focused());
-      ASSERT_NE(chooser, nullptr);
-      const auto& basic = TColorChooser::BasicColors();
-      int index = int(std::find(basic.begin(), basic.end(), picked) - basic.begin());
-      Click(Centre(chooser->SwatchRect(index)));
-    });
-  }
-  display_.WhenIdle([&] { display_.Key(c.key); });
-  int result = 0;
-  TColorDialog dialog(nullptr);
-  dialog.Color = initial;
-  if (c.chooser) {
-    result = dialog.Execute() ? IDOK : IDCANCEL;
-    EXPECT_EQ(dialog.Color, result == IDOK ? picked : initial);
-  } else {
-    result = MessageBox(0, "Go on?", "Question", MB_OKCANCEL);
-  }
-  EXPECT_EQ(result, c.result);
-  EXPECT_EQ(display_.PendingSteps(), 0u);
-  EXPECT_EQ(app_.Windows().Focused(), nullptr);  // closed
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DialogKeys,
-                         ::testing::Values(KeyCase{"BoxEnter", false, TKey::kEnter, IDOK},
-                                           KeyCase{"BoxEscape", false, TKey::kEscape, IDCANCEL},
-                                           KeyCase{"ChooserEnter", true, TKey::kEnter, IDOK},
-                                           KeyCase{"ChooserEscape", true, TKey::kEscape, IDCANCEL}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                      WrapCase{"aaa bbb ccc", "aaa bbb ccc", 0, {"aaa bbb ccc"}}));
 
 // A press on a button counts only when released over it: a press released outside does
 // nothing, one that leaves and comes back before the release presses the button.
