@@ -269,8 +269,8 @@ TEST(Hide, TakesTheClockOffAndTicksKeepItHidden) {
   s.Tick(2);
   EXPECT_FALSE(s.Main().Visible());
   EXPECT_TRUE(s.Main().Hide->Checked);
-  // Hidden keeps the place: shown again, it is where it was.
-  s.Main().HideClick(nullptr);
+  // Hidden keeps the place: shown again by a click on the icon, it is where it was.
+  s.TrayClick();
   EXPECT_TRUE(s.Main().Visible());
   EXPECT_EQ(s.Display().Surface(s.Main().Handle())->bounds, TRect::FromSize(0, 0, 196, 38));
 }
@@ -312,6 +312,7 @@ TEST(Colors, ChooserStartsBlackThenOffersTheLastConfirmedColour) {
 TEST(Colors, ChooserIsCentredAcrossWithItsTopAtAThirdAndDisablesTheClock) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
+  s.QueueMenuChoice({20, 20}, "LED Color");
   TRect bounds;
   bool clock_enabled = true;
   s.Display().WhenIdle([&] {
@@ -325,7 +326,7 @@ TEST(Colors, ChooserIsCentredAcrossWithItsTopAtAThirdAndDisablesTheClock) {
     s.Display().Release({300, 300});
   });
   s.AnswerColor(std::nullopt);
-  s.Main().clrLEDClick(nullptr);
+  s.OpenMenu({20, 20});
   EXPECT_EQ(bounds.left, (1024 - bounds.Width()) / 2);
   EXPECT_EQ(bounds.top, (768 - bounds.Height()) / 3);
   EXPECT_FALSE(clock_enabled);

@@ -235,9 +235,10 @@ void THeadlessBackend::Press(TPoint screen, TMouseButton button) {
   if (!id) return;
   if (!grab_) {
     pressed_ = id;
-    // Click to focus, as window managers do: the focus first, then the press.
+    // Click to focus, as window managers do: raised and focused first, then the press.
     if (focused_ != id) {
       focused_ = id;
+      ToFront(id);
       sink_->FocusIn(id);
     }
   }

@@ -213,10 +213,11 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
   last_user_time_ = event.time;
   if (!sink_) return;
   TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;
-  // A window manager focuses the window a click lands on, and says so before the press;
-  // without one, the click focuses it here, in the same order.
+  // A window manager raises and focuses the window a click lands on, and says so before
+  // the press; without one, the click does it here, in the same order.
   if (action == TMouseAction::kPress && !wm_running_ && !grabbing_ &&
       surface.kind != TSurfaceKind::kMenu && focused_ != surface.window) {
+    XRaiseWindow(display_, surface.window);
     Activate(surface);
     focused_ = surface.window;
     sink_->FocusIn(surface.id);
