@@ -103,8 +103,14 @@ TEST_P(AboutPressReleasedOutside, IsNoClick) {
 INSTANTIATE_TEST_SUITE_P(SevenControlsAndTheWindow, AboutPressReleasedOutside,
                          ::testing::Range(0, 8));
 
+enum class Visit {
+  kFromTheClock,         // the clock's activation runs inside the About window's hide
+  kClockHidden,          // no activation: the click's inversion undoes the command's
+  kClockPressedThenHid,  // the activation ran before the clock was hidden
+};
+
 struct VisitCase {
-  bool clock_hidden;
+  Visit visit;
   bool on_top_before;
 };
 
@@ -116,24 +122,36 @@ TEST_P(AboutVisit, LeavesTheMarkInAgreementWithTheStacking) {
   if (s.Main().OnTop->Checked != GetParam().on_top_before) s.ChooseFromMenu({20, 20}, "On Top");
   ASSERT_EQ(Above(s), GetParam().on_top_before);
   s.Tick(2);
-  if (GetParam().clock_hidden) {
-    // Hidden from its own menu first: any press on the clock would activate it.
-    s.ChooseFromMenu({20, 20}, "Hide");
-    s.ChooseFromTrayMenu("About");
-  } else {
-    s.ChooseFromMenu({20, 20}, "About");
+  switch (GetParam().visit) {
+    case Visit::kFromTheClock:
+      s.ChooseFromMenu({20, 20}, "About");
+      break;
+    case Visit::kClockHidden:
+      // Hidden from its own menu first: any press on the clock would activate it.
+      s.ChooseFromMenu({20, 20}, "Hide");
+      s.ChooseFromTrayMenu("About");
+      break;
+    case Visit::kClockPressedThenHid:
+      s.ChooseFromMenu({20, 20}, "About");
+      s.ChooseFromMenu({20, 20}, "Hide");  // the press activates the clock on the way
+      break;
   }
   s.Click(s.On(s.About().Title));
   EXPECT_FALSE(s.About().Visible());
   EXPECT_EQ(s.Main().OnTop->Checked, GetParam().on_top_before);
   EXPECT_EQ(Above(s), GetParam().on_top_before);
-  // The clock's activation ran inside the hide when the clock was there to take the focus.
-  EXPECT_EQ(Program.TrayFrame, GetParam().clock_hidden ? 3 : 1);
+  // The clock was activated (the refresh of its activation restarts the swing) unless it
+  // stayed hidden throughout.
+  EXPECT_EQ(Program.TrayFrame, GetParam().visit == Visit::kClockHidden ? 3 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AboutVisit,
-                         ::testing::Values(VisitCase{false, false}, VisitCase{false, true},
-                                           VisitCase{true, false}, VisitCase{true, true}));
+                         ::testing::Values(VisitCase{Visit::kFromTheClock, false},
+                                           VisitCase{Visit::kFromTheClock, true},
+                                           VisitCase{Visit::kClockHidden, false},
+                                           VisitCase{Visit::kClockHidden, true},
+                                           VisitCase{Visit::kClockPressedThenHid, false},
+                                           VisitCase{Visit::kClockPressedThenHid, true}));
 
 TEST(About, ACloseRequestOnlyHidesIt) {
   TScenario s(kDay);
