@@ -287,8 +287,10 @@ void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event
   NotePlaceChange(surface);
 }
 
+// A window manager clears the extents of a window it lets go; only a shown window's frame
+// tells what the next dialog's will be.
 void TX11Backend::OnProperty(TX11Surface& surface, const XPropertyEvent& event) {
-  if (event.atom != atoms_.net_frame_extents) return;
+  if (event.atom != atoms_.net_frame_extents || !surface.shown) return;
   if (std::optional<TRect> frame = ReadFrameExtents(surface.window)) {
     surface.frame = frame;
     if (surface.kind == TSurfaceKind::kDialog) frame_ = frame;
