@@ -8,7 +8,7 @@ FAKETIME ?=
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
                   libgtest-dev fonts-liberation
 RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata openbox tint2 wmctrl x11-xserver-utils
 
 .PHONY: build configure run test packages-build packages-run packages-test clean format
 
