@@ -5,35 +5,45 @@ BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
 
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev \
-                  libgtest-dev fonts-liberation
-RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
-
-.PHONY: build configure run test packages-build packages-run packages-test clean format
+.PHONY: build configure run test clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-configure: packages-build
+configure: packages
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_WERROR=ON >/dev/null
 
-run: configure packages-run
+run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
 	FAKETIME="$(FAKETIME)" tools/run.sh $(BUILD_DIR)/quorvel
 
-test: build packages-test
+test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-packages-build:
-	@tools/ensure-packages.sh $(BUILD_PACKAGES)
-packages-run:
-	@tools/ensure-packages.sh $(RUN_PACKAGES)
-packages-test:
-	@tools/ensure-packages.sh $(TEST_PACKAGES)
+# ---- Debian packages: one check, before anything is built ---------------------------------
+# Every package the targets asked for need is named in one line (installed, as root).
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev libgtest-dev
+# What the program needs at run time beyond the libraries the -dev packages bring.
+RUNTIME_PACKAGES := fonts-liberation
+# `make run` without a display: the virtual X server and the screenshot.
+NO_DISPLAY_PACKAGES := xvfb imagemagick
+FAKETIME_PACKAGES := libfaketime
+TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
+                 xdotool trayer procps tzdata
+
+asked = $(filter $(1),$(MAKECMDGOALS))
+NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
+  $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
+                         $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
+  $(if $(call asked,test),$(TEST_PACKAGES)))
+
+.PHONY: packages
+packages:
+	@tools/ensure-packages.sh $(NEEDED_PACKAGES)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD_DIR)
+
