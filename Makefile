@@ -29,13 +29,15 @@ RUNTIME_PACKAGES := fonts-liberation
 NO_DISPLAY_PACKAGES := xvfb imagemagick
 FAKETIME_PACKAGES := libfaketime
 TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
-                 xdotool trayer procps tzdata
+                 xdotool trayer procps tzdata desktop-file-utils appstream man-db
+DEB_PACKAGES := dpkg-dev file
 
 asked = $(filter $(1),$(MAKECMDGOALS))
 NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
   $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
                          $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
-  $(if $(call asked,test),$(TEST_PACKAGES)))
+  $(if $(call asked,test),$(TEST_PACKAGES)) \
+  $(if $(call asked,deb),$(DEB_PACKAGES)))
 
 .PHONY: packages
 packages:
@@ -47,3 +49,25 @@ format:
 clean:
 	rm -rf $(BUILD_DIR)
 
+# ---- Installing: make install, make uninstall, make deb ------------------------------------
+# PREFIX=~/.local installs for one user without root; DESTDIR stages the files elsewhere.
+PREFIX ?= /usr/local
+DESTDIR ?=
+# What every install wrote, DESTDIR included, for `make uninstall`; CMake's own manifest is
+# rewritten by each install, `make deb` and the tests' staged install.
+INSTALLED := $(BUILD_DIR)/installed-files.txt
+
+.PHONY: install uninstall deb
+install: packages
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+	@sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | sort -u - $(wildcard $(INSTALLED)) \
+	  >$(INSTALLED).new && mv $(INSTALLED).new $(INSTALLED)
+
+uninstall:
+	cmake -DMANIFEST=$(INSTALLED) -P cmake/uninstall.cmake
+
+deb: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
+	cd $(BUILD_DIR) && cpack -G DEB
