@@ -58,9 +58,16 @@ DESTDIR ?=
 INSTALLED := $(BUILD_DIR)/installed-files.txt
 
 .PHONY: install uninstall deb
+# Root installing another user's tree (sudo, su -c) installs that user's build as it is, so
+# that no file of the build becomes root's.
 install: packages
-	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
+	@if [ -O . ]; then \
+	  [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; \
+	  cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel; \
+	elif [ ! -x $(BUILD_DIR)/quorvel ]; then \
+	  echo "Nothing built yet: run make as $$(stat -c %U .) first, then install as root." >&2; \
+	  exit 1; \
+	fi
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 	@sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | sort -u - $(wildcard $(INSTALLED)) \
 	  >$(INSTALLED).new && mv $(INSTALLED).new $(INSTALLED)
