@@ -2,6 +2,8 @@
 # menu entry, its icon in the desktop's icon theme, its AppStream description and its manual
 # page. `make uninstall` removes exactly what the manifest of the last install lists.
 include(GNUInstallDirs)
+# Installing needs the program only; `make deb` builds it first, not every test.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(QUORVEL_DATA ${CMAKE_SOURCE_DIR}/data)
 # The sizes make_pictures draws into data/icons; 32 is the tray's own picture.

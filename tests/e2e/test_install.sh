@@ -114,4 +114,8 @@ stop_quorvel
 
 staged_make uninstall || fail "make uninstall runs" "$(tail -n 5 "$E2E_TMP/make.log")"
 expect "make uninstall removes every installed file" "" "$(staged_files)"
-[ -e "$E2E_TMP/installed.txt" ] && miss "make uninstall removes its list" || pass "make uninstall removes its list"
+if [ -e "$E2E_TMP/installed.txt" ]; then
+  miss "make uninstall removes its list"
+else
+  pass "make uninstall removes its list"
+fi
