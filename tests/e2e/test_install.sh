@@ -61,12 +61,13 @@ expect "the description launches the menu entry" 1 \
   "$(grep -c '<launchable type="desktop-id">quorvel.desktop</launchable>' "$metainfo")"
 
 page=$STAGE$PREFIX/share/man/man1/quorvel.1
-manual=$(MANWIDTH=100 man --warnings -l "$page" 2>"$E2E_TMP/man.log")
-if [ $? -eq 0 ] && [ ! -s "$E2E_TMP/man.log" ]; then
+if manual=$(MANWIDTH=100 man --warnings -l "$page" 2>"$E2E_TMP/man.log") &&
+  [ ! -s "$E2E_TMP/man.log" ]; then
   pass "man renders the page without warnings"
 else
   miss "man renders the page without warnings" "$(cat "$E2E_TMP/man.log")"
 fi
+# shellcheck disable=SC2016 # the page names the variables, unexpanded
 for text in "quorvel - countdown clock to the new millennium" \
   '${XDG_CONFIG_HOME:-$HOME/.config}/quorvel/registry.reg' \
   "FAKETIME='@1999-12-31 23:59:30'"; do
@@ -80,19 +81,29 @@ for s in $SIZES; do
   expect "the ${s}x$s icon reads as a PNG of that size" "PNG ${s}x$s" \
     "$(identify -format '%m %wx%h' "$(icon "$s")" 2>&1)"
 done
-# differing_pixels A B: how many pixels, transparency included, the two pictures differ in.
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
-expect "the 32x32 icon is the tray's pendulum, pixel for pixel" 0 \
+# differing_pixels A B [OPTION...]: how many pixels the two pictures differ in, by colour and
+# by opacity (compare alone would take a clear black pixel for an opaque one).
+differing_pixels() {
+  local a=$1 b=$2 colour opacity
+  shift 2
+  colour=$(compare -metric AE "$@" "$a" "$b" null: 2>&1)
+  convert-im6.q16 "$a" -alpha extract "$E2E_TMP/opacity-a.png"
+  convert-im6.q16 "$b" -alpha extract "$E2E_TMP/opacity-b.png"
+  opacity=$(compare -metric AE "$@" "$E2E_TMP/opacity-a.png" "$E2E_TMP/opacity-b.png" null: 2>&1)
+  echo "colour $colour, opacity $opacity"
+}
+same="colour 0, opacity 0"
+expect "the 32x32 icon is the tray's pendulum, pixel for pixel" "$same" \
   "$(differing_pixels "$PENDULUM" "$(icon 32)")"
 for s in 64 128 256; do
   convert-im6.q16 "$PENDULUM" -filter point -resize "${s}x$s" "$E2E_TMP/pendulum-$s.png"
-  expect "the ${s}x$s icon is the pendulum enlarged without blur" 0 \
+  expect "the ${s}x$s icon is the pendulum enlarged without blur" "$same" \
     "$(differing_pixels "$E2E_TMP/pendulum-$s.png" "$(icon "$s")")"
 done
 # Halved, each pixel is the mean of four, as a box filter makes it (to rounding).
 convert-im6.q16 "$PENDULUM" -filter box -resize 16x16 "$E2E_TMP/pendulum-16.png"
-expect "the 16x16 icon is the pendulum halved" 0 \
-  "$(compare -metric AE -fuzz 2% "$E2E_TMP/pendulum-16.png" "$(icon 16)" null: 2>&1)"
+expect "the 16x16 icon is the pendulum halved" "$same" \
+  "$(differing_pixels "$E2E_TMP/pendulum-16.png" "$(icon 16)" -fuzz 2%)"
 # The other sizes average the pendulum too: its clear corner stays clear, its weight opaque.
 for s in 22 24 48; do
   expect "the ${s}x$s icon's corner is clear and its weight opaque" "0 255" \
@@ -103,6 +114,7 @@ done
 # --- the installed program starts and shows the clock ------------------------------------------
 
 start_xvfb
+# shellcheck disable=SC2034 # the program start_clock starts
 QUORVEL=$bin
 start_clock
 screenshot installed
