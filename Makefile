@@ -37,6 +37,7 @@ NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
   $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
                          $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
   $(if $(call asked,test),$(TEST_PACKAGES)) \
+  $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
   $(if $(call asked,deb),$(DEB_PACKAGES)))
 
 .PHONY: packages
