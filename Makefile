@@ -54,13 +54,15 @@ clean:
 # PREFIX=~/.local installs for one user without root; DESTDIR stages the files elsewhere.
 PREFIX ?= /usr/local
 DESTDIR ?=
-# What every install wrote, DESTDIR included, for `make uninstall`; CMake's own manifest is
-# rewritten by each install, `make deb` and the tests' staged install.
-INSTALLED := $(BUILD_DIR)/installed-files.txt
+# What every install by this user wrote, DESTDIR included, for `make uninstall`. A list for
+# each user, so that root's install (sudo, su -c) and a user's own are undone apart; CMake's
+# manifest goes, so that no other install finds root's file in its way.
+INSTALLED := $(BUILD_DIR)/installed-by-$(shell id -un).txt
+MANIFEST := $(BUILD_DIR)/install_manifest.txt
 
 .PHONY: install uninstall deb
-# Root installing another user's tree (sudo, su -c) installs that user's build as it is, so
-# that no file of the build becomes root's.
+# Root installing another user's tree installs that user's build as it is, so that no file
+# of the build becomes root's.
 install: packages
 	@if [ -O . ]; then \
 	  [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; \
@@ -69,9 +71,10 @@ install: packages
 	  echo "Nothing built yet: run make as $$(stat -c %U .) first, then install as root." >&2; \
 	  exit 1; \
 	fi
+	@rm -f $(MANIFEST)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
-	@sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | sort -u - $(wildcard $(INSTALLED)) \
-	  >$(INSTALLED).new && mv $(INSTALLED).new $(INSTALLED)
+	@sed 's|^|$(DESTDIR)|' $(MANIFEST) | sort -u - $(wildcard $(INSTALLED)) >$(INSTALLED).new
+	@mv $(INSTALLED).new $(INSTALLED) && rm $(MANIFEST)
 
 uninstall:
 	cmake -DMANIFEST=$(INSTALLED) -P cmake/uninstall.cmake

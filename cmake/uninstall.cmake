@@ -1,6 +1,6 @@
 # Removes every file that `make install` wrote, as the list it kept names them (DESTDIR
 # included), then the list:
-#   cmake -DMANIFEST=<build>/installed-files.txt -P uninstall.cmake
+#   cmake -DMANIFEST=<build>/installed-by-USER.txt -P uninstall.cmake
 if(NOT DEFINED MANIFEST)
   message(FATAL_ERROR "uninstall: MANIFEST is not set")
 endif()
