@@ -41,7 +41,7 @@ TApplication::TApplication(TBackend& backend)
   TSize screen = backend_.ScreenSize();
   TSurfaceParams params;
   params.kind = TSurfaceKind::kApplication;
-  params.bounds = TRect::FromSize(screen.cx / 2, screen.cy / 2, 0, 0);
+  params.placement = {{screen.cx / 2, screen.cy / 2}, {0, 0}};
   backend_.CreateSurface(kApplicationHandle, params);
   backend_.ShowSurface(kApplicationHandle, false);
 }
@@ -60,8 +60,13 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::FinishCreate(TForm* form, const char* description) {
-  if (!main_form_) main_form_ = form;
+  bool first = !main_form_;
+  if (first) main_form_ = form;
   form->ReadDescription(description);
+  // The program's icon is its main window's: the taskbar entry shows it.
+  if (first && !form->Icon().Pixels().Empty()) {
+    backend_.SetSurfaceIcon(kApplicationHandle, form->Icon().Pixels());
+  }
   Guard([form] {
     if (form->OnCreate) form->OnCreate(form);
   });
@@ -218,19 +223,26 @@ void TApplication::DispatchQueued(TQueued& item) {
       break;
     case TQueued::Kind::kFocus:
       if (item.surface == kApplicationHandle) {
-        if (!windows_.FocusReportCounts(item.surface)) break;
-        // The taskbar entry hands the focus on to the form that had it last.
-        if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) {
-          windows_.Activate(f);
-        }
-        if (OnTaskbarActivate) OnTaskbarActivate(this);
+        TaskbarActivated();
       } else {
         windows_.FocusIn(item.surface);
       }
       break;
-    case TQueued::Kind::kClose:
-      if (TForm* f = windows_.FindWindow(item.surface); f && f->Enabled()) f->CloseRequested();
+    case TQueued::Kind::kIconic:
+      windows_.SetIconic(item.surface, item.iconic);
+      // With none of the program's windows on the screen, its taskbar entry stays the active
+      // one, and a taskbar asks to minimise it at a click; the user means to bring it back.
+      if (item.surface == kApplicationHandle && item.iconic && !AnyFormVisible()) {
+        TaskbarActivated();
+      }
       break;
+    case TQueued::Kind::kClose: {
+      // Closing the taskbar entry closes the program's main window.
+      TForm* f =
+          item.surface == kApplicationHandle ? main_form_ : windows_.FindWindow(item.surface);
+      if (f && f->Enabled()) f->CloseRequested();
+      break;
+    }
     case TQueued::Kind::kMoved:
       if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
       break;
@@ -246,6 +258,20 @@ void TApplication::DispatchQueued(TQueued& item) {
   }
 }
 
+void TApplication::TaskbarActivated() {
+  windows_.RestoreIconic();
+  // The taskbar entry hands the focus on to the form that had it last.
+  if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) windows_.Activate(f);
+  if (OnTaskbarActivate) OnTaskbarActivate(this);
+}
+
+bool TApplication::AnyFormVisible() const {
+  for (const TForm* f : windows_.All()) {
+    if (f->Role() == TWindowRole::kForm && f->Visible()) return true;
+  }
+  return false;
+}
+
 void TApplication::DispatchMouse(const TQueued& item) {
   if (grabber_) {
     grabber_->GrabbedMouse(item.action, item.button, item.point);
@@ -254,70 +280,17 @@ void TApplication::DispatchMouse(const TQueued& item) {
   TForm* form = windows_.CaptureForm();
   if (!form) form = windows_.FindWindow(item.surface);
   if (!form || form->Role() == TWindowRole::kMenu || !form->Visible() || !form->Enabled()) return;
-  // A press on a window of the program activates it before the press is handled.
-  if (item.action == TMouseAction::kPress && windows_.Focused() != form) windows_.Activate(form);
-  if (!form->Visible()) return;
-  MouseToForm(form, item.action, item.button, item.point, item.shift);
-}
-
-void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
-                               TShiftState shift) {
-  TPoint origin = form->ClientOrigin();
-  int cx = screen.x - origin.x;
-  int cy = screen.y - origin.y;
-  bool captured = windows_.CaptureForm() == form;
-  TControl* target = captured ? windows_.CaptureControl() : form->ControlAt(cx, cy);
-  TObject* sender = target ? static_cast<TObject*>(target) : form;
-  int x = target ? cx - target->Left() : cx;
-  int y = target ? cy - target->Top() : cy;
-  const TMouseEvent& down = target ? target->OnMouseDown : form->OnMouseDown;
-  const TMouseMoveEvent& move = target ? target->OnMouseMove : form->OnMouseMove;
-  const TMouseEvent& up = target ? target->OnMouseUp : form->OnMouseUp;
-  auto* button_control = dynamic_cast<TButton*>(target);
-  if (button_control && !button_control->Enabled) button_control = nullptr;
-
-  switch (action) {
-    case TMouseAction::kPress:
-      if (button == TMouseButton::mbLeft) {
-        windows_.SetCapture(form, target);
-        pressed_form_ = form;
-        pressed_control_ = target;
-        if (button_control) button_control->SetPressed(true);
-      }
-      if (down) down(sender, button, shift, x, y);
-      break;
-    case TMouseAction::kMove:
-      if (button_control && pressed_control_ == target) {
-        button_control->SetPressed(target->BoundsRect().Contains(cx, cy));
-      }
-      if (move) move(sender, shift, x, y);
-      break;
-    case TMouseAction::kRelease: {
-      bool left = button == TMouseButton::mbLeft;
-      bool clicked =
-          left && pressed_form_ == form && pressed_control_ == target &&
-          (target ? target->BoundsRect().Contains(cx, cy)
-                  : (cx >= 0 && cy >= 0 && cx < form->ClientWidth() && cy < form->ClientHeight()));
-      if (left) {
-        windows_.ReleaseCapture();
-        pressed_form_ = nullptr;
-        pressed_control_ = nullptr;
-        if (button_control) button_control->SetPressed(false);
-      }
-      if (up) up(sender, button, shift, x, y);
-      if (clicked) {
-        const TNotifyEvent& click = target ? target->OnClick : form->OnClick;
-        if (click) click(sender);
-      }
-      break;
-    }
-  }
+  // A press that focuses the window comes after the window system's report of that focus,
+  // so the window's activation has run, and may have hidden it.
+  form->MouseInput(item.action, item.button, item.point, item.shift);
 }
 
 void TApplication::DispatchTrayMouse(const TQueued& item) {
   auto icon = std::find_if(tray_icons_.begin(), tray_icons_.end(),
                            [&](const TTrayIcon& i) { return i.key == item.icon_key; });
   if (icon == tray_icons_.end() || icon->callback_message == 0) return;
+  // Whatever the window manager did with the windows, a click on the icon brings them back.
+  if (item.action == TMouseAction::kPress) windows_.RestoreIconic();
   uint32_t base = item.button == TMouseButton::mbLeft    ? WM_LBUTTONDOWN
                   : item.button == TMouseButton::mbRight ? WM_RBUTTONDOWN
                                                          : WM_MBUTTONDOWN;
@@ -381,6 +354,12 @@ void TApplication::FocusIn(TSurfaceId surface) {
 
 void TApplication::CloseRequest(TSurfaceId surface) {
   Enqueue(Report(TQueued::Kind::kClose, surface));
+}
+
+void TApplication::Iconified(TSurfaceId surface, bool iconic) {
+  TQueued q = Report(TQueued::Kind::kIconic, surface);
+  q.iconic = iconic;
+  Enqueue(std::move(q));
 }
 
 void TApplication::Moved(TSurfaceId surface, TPoint outer_top_left) {

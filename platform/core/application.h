@@ -94,7 +94,7 @@ class TApplication : public TComponent, private TBackendEvents {
 
  private:
   struct TQueued {
-    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kTray, kTick, kPosted, kCall };
+    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kIconic, kTray, kTick, kPosted, kCall };
     Kind kind = Kind::kPosted;
     TSurfaceId surface = 0;
     TMouseAction action = TMouseAction::kMove;
@@ -105,6 +105,7 @@ class TApplication : public TComponent, private TBackendEvents {
     TTimer* timer = nullptr;
     TMessage message;
     uint32_t icon_key = 0;
+    bool iconic = false;
     std::function<void()> call;
   };
   void FinishCreate(TForm* form, const char* description);
@@ -116,9 +117,10 @@ class TApplication : public TComponent, private TBackendEvents {
   int MsUntilNextTimer() const;
   void DispatchQueued(TQueued& item);
   void DispatchMouse(const TQueued& item);
+  // The user activated the program's taskbar entry.
+  void TaskbarActivated();
+  bool AnyFormVisible() const;
   void DispatchTrayMouse(const TQueued& item);
-  void MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
-                   TShiftState shift);
 
   // TBackendEvents
   void MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
@@ -127,6 +129,7 @@ class TApplication : public TComponent, private TBackendEvents {
   void FocusIn(TSurfaceId surface) override;
   void CloseRequest(TSurfaceId surface) override;
   void Moved(TSurfaceId surface, TPoint outer_top_left) override;
+  void Iconified(TSurfaceId surface, bool iconic) override;
   void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) override;
 
   TBackend& backend_;
@@ -138,8 +141,6 @@ class TApplication : public TComponent, private TBackendEvents {
   std::deque<TQueued> queue_;  // by value: a tick allocates nothing
   std::vector<TTimer*> timers_;
   TInputGrabber* grabber_ = nullptr;
-  TControl* pressed_control_ = nullptr;  // where the left press of a click began
-  TForm* pressed_form_ = nullptr;
   // The press before, to tell a double click: the same place and button, soon enough.
   struct TLastPress {
     uint32_t source = 0;
