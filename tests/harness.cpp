@@ -9,6 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/widgets/menu_window.h"
+#include "platform/winapi/notification_area.h"
 
 namespace quorvel::testing {
 
@@ -198,7 +199,7 @@ int TScenario::TrayFrameShown() const {
 }
 
 std::string TScenario::TrayTip() const {
-  return backend_.Tray().empty() ? std::string() : backend_.Tray().begin()->second.tip;
+  return Application->NotificationArea().Tip(Main().Handle(), 1);
 }
 
 }  // namespace quorvel::testing

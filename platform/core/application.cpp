@@ -13,6 +13,7 @@
 #include "platform/core/timer.h"
 #include "platform/widgets/form.h"
 #include "platform/winapi/message_box.h"
+#include "platform/winapi/notification_area.h"
 
 namespace forms {
 
@@ -37,6 +38,7 @@ std::string DemangledName(const std::exception& e) {
 TApplication::TApplication(TBackend& backend)
     : TComponent(nullptr), backend_(backend), windows_(backend) {
   Application = this;
+  notification_area_ = std::make_unique<TNotificationArea>();
   backend_.SetEventSink(this);
   TSize screen = backend_.ScreenSize();
   TSurfaceParams params;
@@ -48,6 +50,7 @@ TApplication::TApplication(TBackend& backend)
 
 TApplication::~TApplication() {
   // Forms and timers report to the application as they go, so they go first.
+  notification_area_.reset();
   DestroyComponents();
   backend_.SetEventSink(nullptr);
   backend_.DestroySurface(kApplicationHandle);
@@ -247,7 +250,14 @@ void TApplication::DispatchQueued(TQueued& item) {
       if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
       break;
     case TQueued::Kind::kTray:
-      DispatchTrayMouse(item);
+      // Whatever the window manager did with the windows, a press on the icon brings them
+      // back.
+      if (item.action == TMouseAction::kPress) windows_.RestoreIconic();
+      notification_area_->PointerInput(item.icon_key, item.action, item.button, item.point,
+                                       item.icon, (item.shift & ssDouble) != 0);
+      break;
+    case TQueued::Kind::kTrayLeave:
+      notification_area_->PointerLeft(item.icon_key);
       break;
     case TQueued::Kind::kPosted:
       if (TForm* f = windows_.FindWindow(item.message.hwnd)) f->Dispatch(item.message);
@@ -285,54 +295,33 @@ void TApplication::DispatchMouse(const TQueued& item) {
   form->MouseInput(item.action, item.button, item.point, item.shift);
 }
 
-void TApplication::DispatchTrayMouse(const TQueued& item) {
-  auto icon = std::find_if(tray_icons_.begin(), tray_icons_.end(),
-                           [&](const TTrayIcon& i) { return i.key == item.icon_key; });
-  if (icon == tray_icons_.end() || icon->callback_message == 0) return;
-  // Whatever the window manager did with the windows, a click on the icon brings them back.
-  if (item.action == TMouseAction::kPress) windows_.RestoreIconic();
-  uint32_t base = item.button == TMouseButton::mbLeft    ? WM_LBUTTONDOWN
-                  : item.button == TMouseButton::mbRight ? WM_RBUTTONDOWN
-                                                         : WM_MBUTTONDOWN;
-  uint32_t mouse_message = WM_MOUSEMOVE;
-  if (item.action == TMouseAction::kPress) {
-    mouse_message = (item.shift & ssDouble) ? base + 2 : base;
-  } else if (item.action == TMouseAction::kRelease) {
-    mouse_message = base + 1;
-  }
-  if (TForm* f = windows_.FindWindow(icon->hwnd)) {
-    TMessage m{icon->hwnd, icon->callback_message, icon->id, intptr_t(mouse_message)};
-    f->Dispatch(m);
-  }
-}
-
-bool TApplication::TLastPress::IsDouble(uint32_t from, TMouseButton with, TPoint p, int64_t now) {
-  bool is_double = source == from && button == with && now - time <= kDoubleClickMs &&
-                   std::abs(at.x - p.x) <= kDoubleClickSlop &&
-                   std::abs(at.y - p.y) <= kDoubleClickSlop;
+TApplication::TQueued TApplication::PointerReport(TQueued::Kind kind, uint32_t source,
+                                                  TMouseAction action, TMouseButton button,
+                                                  TPoint point, TLastPress& last) {
+  TQueued q = Report(kind, source);
+  q.action = action;
+  q.button = button;
+  q.point = point;
+  if (action != TMouseAction::kPress) return q;
+  int64_t now = backend_.MonotonicMs();
+  bool is_double = last.source == source && last.button == button &&
+                   now - last.time <= kDoubleClickMs &&
+                   std::abs(last.at.x - point.x) <= kDoubleClickSlop &&
+                   std::abs(last.at.y - point.y) <= kDoubleClickSlop;
   if (is_double) {
-    time = -1000000;  // a third press starts a new click
+    q.shift |= ssDouble;
+    last.time = -1000000;  // a third press starts a new click
   } else {
-    *this = {from, with, p, now};
+    last = {source, button, point, now};
   }
-  return is_double;
+  return q;
 }
 
 // Backend reports become queued messages; they are handled by whichever loop runs next.
 
 void TApplication::MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
                               TPoint screen) {
-  TQueued q;
-  q.kind = TQueued::Kind::kMouse;
-  q.surface = surface;
-  q.action = action;
-  q.button = button;
-  q.point = screen;
-  if (action == TMouseAction::kPress &&
-      last_press_.IsDouble(surface, button, screen, backend_.MonotonicMs())) {
-    q.shift |= ssDouble;
-  }
-  Enqueue(std::move(q));
+  Enqueue(PointerReport(TQueued::Kind::kMouse, surface, action, button, screen, last_press_));
 }
 
 TApplication::TQueued TApplication::Report(TQueued::Kind kind, TSurfaceId surface) {
@@ -368,16 +357,18 @@ void TApplication::Moved(TSurfaceId surface, TPoint outer_top_left) {
   Enqueue(std::move(q));
 }
 
-void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) {
-  TQueued q;
-  q.kind = TQueued::Kind::kTray;
+void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button,
+                             TPoint screen, const TRect& icon) {
+  TQueued q =
+      PointerReport(TQueued::Kind::kTray, icon_key, action, button, screen, last_tray_press_);
   q.icon_key = icon_key;
-  q.action = action;
-  q.button = button;
-  if (action == TMouseAction::kPress &&
-      last_tray_press_.IsDouble(icon_key, button, {}, backend_.MonotonicMs())) {
-    q.shift |= ssDouble;
-  }
+  q.icon = icon;
+  Enqueue(std::move(q));
+}
+
+void TApplication::TrayLeave(uint32_t icon_key) {
+  TQueued q = Report(TQueued::Kind::kTrayLeave, 0);
+  q.icon_key = icon_key;
   Enqueue(std::move(q));
 }
 

@@ -83,8 +83,11 @@ class TBackendEvents {
   virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
   // The window manager iconified (minimised) the surface, or brought it back.
   virtual void Iconified(TSurfaceId surface, bool iconic) = 0;
-  // Pointer input on a notification-area icon.
-  virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) = 0;
+  // Pointer input on a notification-area icon whose slot on the screen is `icon`.
+  virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
+                         const TRect& icon) = 0;
+  // The pointer left the icon (or the icon left the screen under it).
+  virtual void TrayLeave(uint32_t icon_key) = 0;
 };
 
 class TBackend {
@@ -121,8 +124,8 @@ class TBackend {
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
 
   // A notification-area icon: added on first set, updated after. Where no tray host runs,
-  // the backend keeps the icon and docks it when a host appears.
-  virtual void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) = 0;
+  // the backend keeps the icon and docks it when a host appears. Its tooltip is the core's.
+  virtual void TraySet(uint32_t icon_key, const TPixels& icon) = 0;
   virtual void TrayRemove(uint32_t icon_key) = 0;
 
   virtual int64_t MonotonicMs() = 0;

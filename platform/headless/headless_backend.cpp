@@ -195,10 +195,14 @@ TTextExtent THeadlessBackend::MeasureText(const TFontRequest& font, std::string_
   return {int(text.size()) * advance, font.height * 4 / 5, font.height / 5 + 1};
 }
 
-void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) {
-  TTrayEntry& e = tray_[icon_key];
+void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon) {
+  auto [it, added] = tray_.try_emplace(icon_key);
+  TTrayEntry& e = it->second;
+  if (added) {
+    int right = tray_corner.x < 0 ? screen_.cx : tray_corner.x;
+    e.slot = TRect::FromSize(right - 36 * int(tray_.size()), tray_corner.y, 32, 32);
+  }
   e.icon = icon;
-  e.tip = tip;
   ++e.updates;
 }
 
@@ -284,8 +288,17 @@ void THeadlessBackend::Iconify(const std::vector<TSurfaceId>& ids) {
   }
 }
 
-void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button) {
-  sink_->TrayMouse(icon_key, action, button);
+void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button,
+                                 std::optional<TPoint> at) {
+  auto it = tray_.find(icon_key);
+  if (it == tray_.end()) return;
+  const TRect& slot = it->second.slot;
+  TPoint p = at.value_or(TPoint{slot.left + slot.Width() / 2, slot.top + slot.Height() / 2});
+  sink_->TrayMouse(icon_key, action, button, p, slot);
+}
+
+void THeadlessBackend::TrayLeave(uint32_t icon_key) {
+  sink_->TrayLeave(icon_key);
 }
 
 }  // namespace forms

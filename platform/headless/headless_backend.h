@@ -35,8 +35,8 @@ class THeadlessBackend : public TBackend {
   };
   struct TTrayEntry {
     TPixels icon;
-    std::string tip;
     int updates = 0;
+    TRect slot;  // where the tray shows it: a row of 32x32 slots along the top right
   };
 
   // The clock: local time and the monotonic clock move together.
@@ -54,7 +54,10 @@ class THeadlessBackend : public TBackend {
   void MoveByUser(TSurfaceId id, TPoint outer_top_left);
   // The window manager iconifies the windows (as one minimised transient takes its group).
   void Iconify(const std::vector<TSurfaceId>& ids);
-  void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button);
+  // Pointer input on a tray icon, at a point of its slot (its middle by default).
+  void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button,
+                 std::optional<TPoint> at = std::nullopt);
+  void TrayLeave(uint32_t icon_key);
 
   // Steps that run, one each time the program waits with nothing to do (inside a menu, a
   // dialog or a message box).
@@ -71,6 +74,8 @@ class THeadlessBackend : public TBackend {
 
   // Make the window system refuse keep-above requests.
   bool refuse_above = false;
+  // Where the tray's row of icon slots ends on the right; new icons go to its left.
+  TPoint tray_corner{-1, 2};  // -1: the screen's right edge
 
   // TBackend
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
@@ -90,7 +95,7 @@ class THeadlessBackend : public TBackend {
   TRect DialogFrame() override { return {3, 22, 3, 3}; }
   TSize ScreenSize() override { return screen_; }
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
-  void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
+  void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   int64_t MonotonicMs() override { return now_ms_; }
   TLocalTime LocalTime() override;

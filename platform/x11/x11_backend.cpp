@@ -84,8 +84,12 @@ TX11Backend::TX11Backend(Display* display)
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
   wm_running_ = DetectWindowManager();
   tray_ = std::make_unique<TX11Tray>(
-      display_, screen_, [this](uint32_t key, TMouseAction action, TMouseButton button) {
-        if (sink_) sink_->TrayMouse(key, action, button);
+      display_, screen_,
+      [this](uint32_t key, TMouseAction action, TMouseButton button, TPoint at, const TRect& slot) {
+        if (sink_) sink_->TrayMouse(key, action, button, at, slot);
+      },
+      [this](uint32_t key) {
+        if (sink_) sink_->TrayLeave(key);
       });
 }
 
@@ -330,8 +334,8 @@ TTextExtent TX11Backend::MeasureText(const TFontRequest& font, std::string_view 
   return fonts_.Measure(font, text);
 }
 
-void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) {
-  tray_->Set(icon_key, icon, tip);
+void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon) {
+  tray_->Set(icon_key, icon);
 }
 
 void TX11Backend::TrayRemove(uint32_t icon_key) {

@@ -85,7 +85,7 @@ class TX11Backend final : public TBackend {
   TRect DialogFrame() override;
   TSize ScreenSize() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
-  void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
+  void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override;
   int64_t MonotonicMs() override { return SystemMonotonicMs(); }
   TLocalTime LocalTime() override { return SystemLocalTime(); }

@@ -78,17 +78,13 @@ void TX11Backend::WaitForEvents(int timeout_ms) {
   }
   DeliverQueued();
   CheckSettledPlaces();
-  tray_->Tick(MonotonicMs());
   XFlush(display_);
 }
 
 int TX11Backend::PollTimeout(int timeout_ms) {
-  int64_t now = MonotonicMs();
-  int wait = timeout_ms;
-  for (int due : {tray_->NextTimeoutMs(now), MsUntilPlacesSettle(now)}) {
-    if (due >= 0 && (wait < 0 || due < wait)) wait = due;
-  }
-  return wait;
+  int settle = MsUntilPlacesSettle(MonotonicMs());
+  if (settle < 0) return timeout_ms;
+  return timeout_ms < 0 ? settle : std::min(timeout_ms, settle);
 }
 
 // Only what is there now: handlers that make more traffic must not keep the core from its
