@@ -80,6 +80,11 @@ void TApplication::Run() {
   while (!terminated_) HandleOneMessage(true);
 }
 
+bool TApplication::EndedBySignal() {
+  if (end_signals_.Take()) PostQuitMessage(0);
+  return terminated_;
+}
+
 void TApplication::PostQuitMessage(int exit_code) {
   terminated_ = true;
   exit_code_ = exit_code;
@@ -114,12 +119,13 @@ void TApplication::Enqueue(TQueued item) {
 }
 
 bool TApplication::HandleOneMessage(bool wait) {
-  if (terminated_) return false;
+  if (EndedBySignal()) return false;
   if (queue_.empty()) QueueDueTimers();
   if (queue_.empty()) {
     // Painting waits until nothing else is due, so one repaint covers every change.
     PaintPending();
-    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0);
+    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0, end_signals_.Fd());
+    if (EndedBySignal()) return false;
     QueueDueTimers();
     if (queue_.empty()) return false;
   }
