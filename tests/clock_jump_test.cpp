@@ -13,9 +13,9 @@ namespace {
 
 struct JumpCase {
   const char* name;
-  TLocalTime to;        // the local clock after the jump
-  bool suspend;         // the monotonic clock jumps too, while the program sleeps
-  const char* days;     // the next refresh's day count
+  TLocalTime to;     // the local clock after the jump
+  bool suspend;      // the monotonic clock jumps too, while the program sleeps
+  const char* days;  // the next refresh's day count
   const char* hms;
 };
 
