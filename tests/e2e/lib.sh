@@ -132,7 +132,9 @@ wait_for() {
 start_xvfb() {
   local numfile=$E2E_TMP/display
   : >"$numfile"
-  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp \
+  # No reset when the last client goes: a client that connects while the server resets,
+  # the program just after a quick xwininfo, is turned away.
+  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp -noreset \
     3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   started $!
