@@ -29,19 +29,19 @@ void TControl::SetParent(TForm* form) {
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+  RunMouseDown(this, button, shift, x, y);
 }
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
-  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+  RunMouseMove(this, shift, x, y);
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+  RunMouseUp(this, button, shift, x, y);
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  RunClick(this);
 }
 
 bool TControl::KeyDown(TKey) {
@@ -70,24 +70,7 @@ bool TControl::ReadProperty(const std::string& name, const TValue& value, const 
   } else if (name == "Visible") {
     SetVisible(reader.Bool(value));
   } else {
-    return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
-  }
-  return true;
-}
-
-bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader& reader,
-                     TNotifyEvent& on_click, TMouseEvent& on_down, TMouseMoveEvent& on_move,
-                     TMouseEvent& on_up) {
-  if (name == "OnClick") {
-    on_click = reader.Handler<TNotifyEvent>(value);
-  } else if (name == "OnMouseDown") {
-    on_down = reader.Handler<TMouseEvent>(value);
-  } else if (name == "OnMouseMove") {
-    on_move = reader.Handler<TMouseMoveEvent>(value);
-  } else if (name == "OnMouseUp") {
-    on_up = reader.Handler<TMouseEvent>(value);
-  } else {
-    return false;
+    return ReadMouseEvent(name, value, reader);
   }
   return true;
 }

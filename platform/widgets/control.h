@@ -7,12 +7,13 @@
 #include "platform/core/component.h"
 #include "platform/graphics/font.h"
 #include "platform/widgets/description.h"
+#include "platform/widgets/mouse_events.h"
 
 namespace forms {
 
 class TForm;
 
-class TControl : public TComponent {
+class TControl : public TComponent, public TMouseEvents {
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
@@ -31,11 +32,6 @@ class TControl : public TComponent {
   virtual void SetParent(TForm* form);
   // The control's area on its form needs painting.
   void Invalidate();
-
-  TNotifyEvent OnClick;
-  TMouseEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TMouseEvent OnMouseUp;
 
   // Input its form routes to the control, in the control's own coordinates. The defaults
   // run the handlers bound to the events.
@@ -63,11 +59,8 @@ class TControl : public TComponent {
   TForm* parent_ = nullptr;
 };
 
-// Description properties that forms and controls share: the click and mouse events, and a
-// font's parts ("Font.Name" and so on). Each returns false for a name it does not know.
-bool ReadMouseEvents(const std::string& name, const TValue& value, const TReader& reader,
-                     TNotifyEvent& on_click, TMouseEvent& on_down, TMouseMoveEvent& on_move,
-                     TMouseEvent& on_up);
+// A font's parts in a description ("Font.Name" and so on), as forms and labels share them;
+// false for a name it does not know.
 bool ReadFontProperty(const std::string& name, const TValue& value, const TReader& reader,
                       TFont& font);
 

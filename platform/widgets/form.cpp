@@ -264,19 +264,19 @@ void TForm::MouseInput(TMouseAction action, TMouseButton button, TPoint screen, 
 }
 
 void TForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+  RunMouseDown(this, button, shift, x, y);
 }
 
 void TForm::MouseMove(TShiftState shift, int x, int y) {
-  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+  RunMouseMove(this, shift, x, y);
 }
 
 void TForm::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+  RunMouseUp(this, button, shift, x, y);
 }
 
 void TForm::Click() {
-  if (OnClick) OnClick(this);
+  RunClick(this);
 }
 
 void TForm::KeyDown(TKey key) {
@@ -425,7 +425,7 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
   } else if (name == "OnClose") {
     OnClose = reader.Handler<TNotifyEvent>(value);
   } else {
-    return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
+    return ReadMouseEvent(name, value, reader);
   }
   return true;
 }

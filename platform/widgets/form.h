@@ -29,7 +29,7 @@ enum class TWindowRole {
   kMenu,    // a popup menu: never takes the focus
 };
 
-class TForm : public TComponent {
+class TForm : public TComponent, public TMouseEvents {
  public:
   explicit TForm(TComponent* owner, TWindowRole role = TWindowRole::kForm);
   ~TForm() override;
@@ -78,10 +78,6 @@ class TForm : public TComponent {
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;
   TNotifyEvent OnClose;
-  TNotifyEvent OnClick;
-  TMouseEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TMouseEvent OnMouseUp;
 
   // Controls in stacking order, bottom first.
   const std::vector<TControl*>& Controls() const { return controls_; }
