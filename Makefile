@@ -9,8 +9,10 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-
                   libgtest-dev fonts-liberation
 RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
+BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
 
-.PHONY: build configure run test packages-build packages-run packages-test clean format
+.PHONY: build configure run test bench packages-build packages-run packages-test packages-bench \
+        clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -25,12 +27,18 @@ run: configure packages-run
 test: build packages-test
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Not part of `make test`: about ten minutes against xclock (BENCH_SOAK=0: about six).
+bench: build packages-bench
+	tools/bench/bench.sh $(BUILD_DIR)
+
 packages-build:
 	@tools/ensure-packages.sh $(BUILD_PACKAGES)
 packages-run:
 	@tools/ensure-packages.sh $(RUN_PACKAGES)
 packages-test:
 	@tools/ensure-packages.sh $(TEST_PACKAGES)
+packages-bench:
+	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
