@@ -85,11 +85,12 @@ start_x() {
 }
 
 # launch NAME DISPLAY CPU [NAME=VALUE...] -- PROGRAM [ARGS...]: starts the program with a
-# fresh home folder and waits for its first window; sets PID, MAP_MS and MAP_AT.
+# fresh home folder (with KEEP_HOME=1 the one of the last start of that name) and waits for
+# its first window; sets PID, MAP_MS and MAP_AT.
 launch() {
   local name=$1 display=$2 cpu=$3 out home=$TMP/home.$1
   shift 3
-  rm -rf "$home"
+  [ "${KEEP_HOME:-0}" = 1 ] || rm -rf "$home"
   mkdir -p "$home"
   out=$(DISPLAY=$display taskset -c "$cpu" "$FIRST_MAP" --log "$TMP/$name.log" \
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@") ||
@@ -192,16 +193,18 @@ COUNTER=$!
 
 order() { if (($1 % 2)); then echo quorvel xclock; else echo xclock quorvel; fi; }
 
-# Start-up at the real date, one program at a time.
+# Start-up at the real date, one program at a time: a first start, which writes the
+# settings, and a start that finds them.
 for ((run = 1; run <= RUNS; run++)); do
   for program in $(order "$run"); do
-    if [ "$program" = quorvel ]; then
-      launch "real-$program" "$DISPLAY_MAIN" "$CPU_CLOCKS" -- "$QUORVEL"
-    else
-      launch "real-$program" "$DISPLAY_MAIN" "$CPU_CLOCKS" -- "${XCLOCK[@]}"
-    fi
-    echo "$MAP_MS" >>"$TMP/$program.start_real"
-    end "$PID"
+    for figure in start_real start_again; do
+      command=("$QUORVEL")
+      [ "$program" = xclock ] && command=("${XCLOCK[@]}")
+      KEEP_HOME=$([ $figure = start_again ] && echo 1) \
+        launch "real-$program" "$DISPLAY_MAIN" "$CPU_CLOCKS" -- "${command[@]}"
+      echo "$MAP_MS" >>"$TMP/$program.$figure"
+      end "$PID"
+    done
   done
 done
 
@@ -242,7 +245,7 @@ LOAD_AFTER=$(cut -d ' ' -f 1-3 /proc/loadavg)
 values() {
   local program=$1 figure=$2 run
   case $figure in
-  start_real | start_faked) cat "$TMP/$program.$figure" ;;
+  start_*) cat "$TMP/$program.$figure" ;;
   *)
     for ((run = 1; run <= RUNS; run++)); do
       paste -d ' ' "$TMP/$program.$run.early" "$TMP/$program.$run.late" "$TMP/$program.$run.end"
@@ -291,8 +294,9 @@ read -r refresh_all refresh_logic <"$TMP/refresh"
   echo
   echo "| figure | Quorvel | xclock | Quorvel/xclock |"
   echo "|---|---|---|---|"
-  row "exec to first map, real date (ms)" start_real 1
-  row "exec to first map, libfaketime preloaded (ms)" start_faked 1
+  row "exec to first map, real date, first start (ms)" start_real 1
+  row "exec to first map, real date, settings saved before (ms)" start_again 1
+  row "exec to first map, 1999 by libfaketime, first start (ms)" start_faked 1
   row "VmRSS after 5 s (kB)" rss5 0
   row "VmRSS after $WINDOW s (kB)" rss60 0
   row "Pss after 5 s (kB)" pss5 0
