@@ -184,9 +184,12 @@ fi
     taskset -c "$CPU_REST" valgrind --tool=callgrind --callgrind-out-file="$TMP/cg.%p" "$@" \
       "$REFRESH_COST" "$ticks" 2>&1 >/dev/null | awk '/Collected :/ {print $NF}'
   }
+  # The drawing calls of the headless canvas; they call nothing that matches again, which
+  # would toggle the count off inside them.
+  drawing=(--toggle-collect='*TRasterCanvas::FillRect*'
+    --toggle-collect='*TRasterCanvas::DrawPixels*' --toggle-collect='*TRasterCanvas::DrawText*')
   all=$(($(count 1100) - $(count 100)))
-  canvas=$(($(count 1100 --toggle-collect='*TRasterCanvas::*') -
-    $(count 100 --toggle-collect='*TRasterCanvas::*')))
+  canvas=$(($(count 1100 "${drawing[@]}") - $(count 100 "${drawing[@]}")))
   echo "$((all / 1000)) $(((all - canvas) / 1000))" >"$TMP/refresh"
 ) &
 COUNTER=$!
