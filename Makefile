@@ -5,7 +5,18 @@ BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
 
+<<<<<<< HEAD
 .PHONY: build configure run test clean format
+=======
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev \
+                  libgtest-dev fonts-liberation
+RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
+BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
+
+.PHONY: build configure run test bench packages-build packages-run packages-test packages-bench \
+        clean format
+>>>>>>> footprint
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -20,6 +31,7 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+<<<<<<< HEAD
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
@@ -45,6 +57,20 @@ NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
 .PHONY: packages
 packages:
 	@tools/ensure-packages.sh $(NEEDED_PACKAGES)
+=======
+# Not part of `make test`: about ten minutes against xclock (BENCH_SOAK=0: about six).
+bench: build packages-bench
+	tools/bench/bench.sh $(BUILD_DIR)
+
+packages-build:
+	@tools/ensure-packages.sh $(BUILD_PACKAGES)
+packages-run:
+	@tools/ensure-packages.sh $(RUN_PACKAGES)
+packages-test:
+	@tools/ensure-packages.sh $(TEST_PACKAGES)
+packages-bench:
+	@tools/ensure-packages.sh $(BENCH_PACKAGES)
+>>>>>>> footprint
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

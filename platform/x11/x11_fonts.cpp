@@ -1,6 +1,25 @@
 #include "platform/x11/x11_fonts.h"
 
+#include <unistd.h>
+
+// The program draws every text in one face. Opening its file directly spares fontconfig's
+// configuration and font lists, which a first match would read in and keep for good: more
+// than half of the program's heap and a good part of its start-up. Any other face, and this
+// one where its file is not found, is matched through fontconfig as usual, so that text
+// always finds a font.
+
 namespace forms {
+namespace {
+
+constexpr const char* kNarrowFamily = "Liberation Sans Narrow";
+constexpr const char* kNarrowRegular = "LiberationSansNarrow-Regular.ttf";
+constexpr const char* kNarrowBold = "LiberationSansNarrow-Bold.ttf";
+
+const FcChar8* FcText(const std::string& text) {
+  return reinterpret_cast<const FcChar8*>(text.c_str());
+}
+
+}  // namespace
 
 TX11Fonts::TX11Fonts(Display* display, int screen, Visual* visual, Colormap colormap)
     : display_(display), screen_(screen), visual_(visual), colormap_(colormap) {}
@@ -15,8 +34,27 @@ TX11Fonts::~TX11Fonts() {
 std::string TX11Fonts::FamilyFor(const std::string& name) {
   // The narrow face, because "hh:mm:ss" at 27 pixels has to fit a 96-pixel label: it takes
   // 85 pixels there, the wider sans faces 107 to 121.
-  if (name == kSystemFontName) return "Liberation Sans Narrow";
+  if (name == kSystemFontName) return kNarrowFamily;
   return name;
+}
+
+const std::vector<std::string>& TX11Fonts::FaceFolders() {
+  static const std::vector<std::string> folders = {
+      "/usr/share/fonts/truetype/liberation",  // Debian and Ubuntu: fonts-liberation
+      "/usr/share/fonts/liberation-narrow",    // Fedora: liberation-narrow-fonts
+      "/usr/share/fonts/liberation",           // Arch: ttf-liberation
+  };
+  return folders;
+}
+
+std::string TX11Fonts::FaceFile(const std::string& family, bool bold,
+                                const std::vector<std::string>& folders) {
+  if (family != kNarrowFamily) return "";
+  for (const std::string& folder : folders) {
+    std::string file = folder + "/" + (bold ? kNarrowBold : kNarrowRegular);
+    if (access(file.c_str(), R_OK) == 0) return file;
+  }
+  return "";
 }
 
 XftFont* TX11Fonts::Font(const TFontRequest& wanted) {
@@ -24,12 +62,43 @@ XftFont* TX11Fonts::Font(const TFontRequest& wanted) {
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
   std::string family = FamilyFor(wanted.name);
-  XftFont* font =
-      XftFontOpen(display_, screen_, XFT_FAMILY, XftTypeString, family.c_str(), XFT_PIXEL_SIZE,
-                  XftTypeDouble, double(wanted.height), XFT_WEIGHT, XftTypeInteger,
-                  wanted.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR, nullptr);
+  std::string file = FaceFile(family, wanted.bold, FaceFolders());
+  XftFont* font = file.empty() ? nullptr : OpenFile(file, wanted.height);
+  if (!font) font = OpenByName(family, wanted);
   fonts_.emplace(key, font);
   return font;
+}
+
+// The rendering settings are those Debian's default configuration gives the face (fc-match
+// -v shows them): grey antialiasing, slight hinting by the font's own instructions, the
+// default LCD filter. Xft adds what the X server tells (resolution, sub-pixel order) as it
+// does for a matched font, so the glyphs come out as they would through fontconfig.
+XftFont* TX11Fonts::OpenFile(const std::string& file, int height) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FILE, FcText(file));
+  FcPatternAddInteger(pattern, FC_INDEX, 0);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, double(height));
+  FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
+  FcPatternAddBool(pattern, FC_HINTING, FcTrue);
+  FcPatternAddInteger(pattern, FC_HINT_STYLE, FC_HINT_SLIGHT);
+  FcPatternAddBool(pattern, FC_AUTOHINT, FcFalse);
+  FcPatternAddInteger(pattern, FC_LCD_FILTER, FC_LCD_DEFAULT);
+  FcPatternAddBool(pattern, FC_EMBOLDEN, FcFalse);
+  FcPatternAddBool(pattern, FC_EMBEDDED_BITMAP, FcTrue);
+  FcPatternAddBool(pattern, FC_VERTICAL_LAYOUT, FcFalse);
+  FcPatternAddBool(pattern, FC_GLOBAL_ADVANCE, FcTrue);
+  FcPatternAddBool(pattern, FC_MINSPACE, FcFalse);
+  XftDefaultSubstitute(display_, screen_, pattern);
+  // The font keeps the pattern; a file FreeType cannot read leaves it to us.
+  XftFont* font = XftFontOpenPattern(display_, pattern);
+  if (!font) FcPatternDestroy(pattern);
+  return font;
+}
+
+XftFont* TX11Fonts::OpenByName(const std::string& family, const TFontRequest& wanted) {
+  return XftFontOpen(display_, screen_, XFT_FAMILY, XftTypeString, family.c_str(), XFT_PIXEL_SIZE,
+                     XftTypeDouble, double(wanted.height), XFT_WEIGHT, XftTypeInteger,
+                     wanted.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR, nullptr);
 }
 
 const XftColor* TX11Fonts::Colour(TRgb rgb) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace forms {
 
@@ -28,9 +29,18 @@ class TX11Fonts {
 
   // The fontconfig family that stands in for a font name of the program.
   static std::string FamilyFor(const std::string& name);
+  // The file of the family's regular or bold face in the first of `folders` that has it
+  // readable, or "" for a family the program does not carry the file names of.
+  static std::string FaceFile(const std::string& family, bool bold,
+                              const std::vector<std::string>& folders);
+  // Where font packages put the faces FaceFile knows.
+  static const std::vector<std::string>& FaceFolders();
 
  private:
   using TFontKey = std::tuple<std::string, int, bool>;
+
+  XftFont* OpenFile(const std::string& file, int height);
+  XftFont* OpenByName(const std::string& family, const TFontRequest& wanted);
 
   Display* display_;
   int screen_;
