@@ -5,18 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
 
-<<<<<<< HEAD
-.PHONY: build configure run test clean format
-=======
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev \
-                  libgtest-dev fonts-liberation
-RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
-BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
-
-.PHONY: build configure run test bench packages-build packages-run packages-test packages-bench \
-        clean format
->>>>>>> footprint
+.PHONY: build configure run test bench clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -31,7 +20,6 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-<<<<<<< HEAD
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
@@ -45,6 +33,7 @@ TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES)
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
                  openbox tint2 wmctrl x11-xserver-utils
 DEB_PACKAGES := dpkg-dev file
+BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
 
 asked = $(filter $(1),$(MAKECMDGOALS))
 NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
@@ -52,25 +41,16 @@ NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
                          $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
   $(if $(call asked,test),$(TEST_PACKAGES)) \
   $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
-  $(if $(call asked,deb),$(DEB_PACKAGES)))
+  $(if $(call asked,deb),$(DEB_PACKAGES)) \
+  $(if $(call asked,bench),$(BENCH_PACKAGES)))
 
 .PHONY: packages
 packages:
 	@tools/ensure-packages.sh $(NEEDED_PACKAGES)
-=======
-# Not part of `make test`: about ten minutes against xclock (BENCH_SOAK=0: about six).
-bench: build packages-bench
-	tools/bench/bench.sh $(BUILD_DIR)
 
-packages-build:
-	@tools/ensure-packages.sh $(BUILD_PACKAGES)
-packages-run:
-	@tools/ensure-packages.sh $(RUN_PACKAGES)
-packages-test:
-	@tools/ensure-packages.sh $(TEST_PACKAGES)
-packages-bench:
-	@tools/ensure-packages.sh $(BENCH_PACKAGES)
->>>>>>> footprint
+# Not part of `make test`: about ten minutes against xclock (BENCH_SOAK=0: about six).
+bench: build
+	tools/bench/bench.sh $(BUILD_DIR)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

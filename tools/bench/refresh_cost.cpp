@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/winapi/notification_area.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/form.h"
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         app.ProcessMessages();
       }
       // What the last refresh left in the notification area, to show the clock counted.
-      for (const auto& [key, entry] : backend.Tray()) std::printf("%s\n", entry.tip.c_str());
+      std::printf("%s\n", app.NotificationArea().Tip(app.MainForm()->Handle(), 1).c_str());
     } else {
       status = 1;
     }
