@@ -10,11 +10,13 @@ namespace forms {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-int write_fd = -1;  // for the handler, which may touch nothing else
+int write_fd = -1;                    // for the handler, which may touch nothing else
+volatile sig_atomic_t signalled = 0;  // so that an idle loop need not read the pipe
 struct sigaction previous[3];
 
 void OnSignal(int signal_number) {
   int saved = errno;
+  signalled = 1;
   unsigned char byte = static_cast<unsigned char>(signal_number);
   if (write_fd >= 0) (void)!write(write_fd, &byte, 1);  // a full pipe has said it already
   errno = saved;
@@ -42,11 +44,12 @@ TEndSignals::~TEndSignals() {
 }
 
 bool TEndSignals::Take() {
-  if (read_fd_ < 0) return false;
+  if (read_fd_ < 0 || !signalled) return false;
+  signalled = 0;
   unsigned char buffer[16];
-  bool came = false;
-  while (read(read_fd_, buffer, sizeof buffer) > 0) came = true;
-  return came;
+  while (read(read_fd_, buffer, sizeof buffer) > 0) {
+  }
+  return true;
 }
 
 }  // namespace forms

@@ -1,7 +1,6 @@
 #include "platform/widgets/message_form.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/core/application.h"
 #include "platform/core/screen.h"
@@ -42,10 +41,16 @@ class TIconView : public TControl {
   TPixels pixels_;
 };
 
+// The text's lines; a line break at the very end opens no empty line.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
   if (lines.empty()) lines.emplace_back();
   return lines;
 }

@@ -112,7 +112,7 @@ class TX11Backend final : public TBackend {
 
   // x11_events.cpp: waiting and turning events into calls of the sink.
   int PollTimeout(int timeout_ms);
-  void DeliverQueued();
+  void DeliverQueued(int pending);
   void CompressMotion(XEvent& event);
   void Dispatch(const XEvent& event);
   void DispatchRootEvent(const XEvent& event);

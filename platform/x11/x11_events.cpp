@@ -69,16 +69,20 @@ bool ButtonFor(unsigned int x_button, TMouseButton& button) {
 
 }  // namespace
 
+// Each look at the connection is a system call, and an idle clock wakes once a tick: so
+// XPending, which sends what the last handlers asked for and reads what has come, runs once
+// before the sleep, and again only when the poll says the server spoke.
 void TX11Backend::WaitForEvents(int timeout_ms, int wake_fd) {
-  XFlush(display_);
-  if (XPending(display_) == 0 && timeout_ms != 0) {
+  int pending = XPending(display_);
+  if (pending == 0 && timeout_ms != 0) {
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd, POLLIN, 0}};
     // An interrupted poll just returns early; the core's loop comes back.
-    poll(fds, wake_fd >= 0 ? 2 : 1, PollTimeout(timeout_ms));
+    if (poll(fds, wake_fd >= 0 ? 2 : 1, PollTimeout(timeout_ms)) > 0 && fds[0].revents) {
+      pending = XPending(display_);
+    }
   }
-  DeliverQueued();
+  DeliverQueued(pending);
   CheckSettledPlaces();
-  XFlush(display_);
 }
 
 int TX11Backend::PollTimeout(int timeout_ms) {
@@ -89,9 +93,8 @@ int TX11Backend::PollTimeout(int timeout_ms) {
 
 // Only what is there now: handlers that make more traffic must not keep the core from its
 // timers. XPending also reads the connection, and finds a lost one.
-void TX11Backend::DeliverQueued() {
-  for (int left = XPending(display_); left > 0 && XEventsQueued(display_, QueuedAlready) > 0;
-       --left) {
+void TX11Backend::DeliverQueued(int pending) {
+  for (int left = pending; left > 0 && XEventsQueued(display_, QueuedAlready) > 0; --left) {
     XEvent event;
     XNextEvent(display_, &event);
     if (event.type == MotionNotify) CompressMotion(event);

@@ -430,13 +430,11 @@ void TX11Tray::Set(uint32_t key, const TPixels& icon) {
     slot = std::make_unique<TX11TrayIcon>();
     slot->picture = icon;
     Dock(*slot);  // without a host it waits, windowless, for one
-    XFlush(display_);
     return;
   }
   if (slot->picture == icon) return;
   slot->picture = icon;
   slot->Redraw(display_);
-  XFlush(display_);
 }
 
 void TX11Tray::Remove(uint32_t key) {
@@ -444,7 +442,6 @@ void TX11Tray::Remove(uint32_t key) {
   if (found == icons_.end()) return;
   found->second->Release(display_, true);
   icons_.erase(found);
-  XFlush(display_);
 }
 
 }  // namespace forms
