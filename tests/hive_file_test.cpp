@@ -117,6 +117,7 @@ const char kExport[] =
 
 THive ExpectedExport() {
   THive hive;
+  hive.comments = {"; exported by hand"};
   THiveKey& other = hive.Ensure({"HKEY_CURRENT_USER", "Software", "Other"});
   other.listed = true;
   other.SetValue({"", REG_SZ, Text("Grüße 𝄞")});

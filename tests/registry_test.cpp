@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,8 +139,8 @@ TEST_F(RegistryTest, KeysAndValuesMatchWithoutCaseAndKeepTheirCase) {
   const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->name, "Quorvel");
-  ASSERT_EQ(stored->values.size(), 1u);
-  EXPECT_EQ(stored->values[0].name, "Top");
+  ASSERT_EQ(stored->Values().size(), 1u);
+  EXPECT_EQ(stored->Values().begin()->name, "Top");
   EXPECT_NE(ReadFile(hive_).find("\n[HKEY_CURRENT_USER\\Software]\n"), std::string::npos);
 }
 
@@ -244,7 +245,7 @@ TEST_F(RegistryTest, FollowsTheFileWhenItChangesOnDisk) {
   ASSERT_EQ(SetDword(key, "Hidden", 1), ERROR_SUCCESS);
   const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->values.size(), 3u);  // Top and Left survive the write of Hidden
+  EXPECT_EQ(stored->Values().size(), 3u);  // Top and Left survive the write of Hidden
 
   fs::remove(hive_);
   EXPECT_FALSE(Query(key, "Top"));
@@ -296,7 +297,7 @@ TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheRegistryStartsEmpty)
 TEST_F(RegistryTest, DamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
   const std::string junk = "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:zz\n";
   ReplaceFile(hive_, junk);
-  RegistrySetWriteFault([](std::string_view stage) { return stage == "set-aside"; });
+  RegistrySetWriteFault([](std::string_view stage) { return stage == "set-aside" ? EIO : 0; });
 
   HKEY key = 0;
   EXPECT_EQ(Open("A", &key), ERROR_FILE_NOT_FOUND);
@@ -316,7 +317,7 @@ TEST_F(RegistryTest, RefusedWriteLeavesMemoryAndFileAsTheyWere) {
     ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
     const std::string before = ReadFile(hive_);
 
-    RegistrySetWriteFault([&](std::string_view s) { return s == stage; });
+    RegistrySetWriteFault([&](std::string_view s) { return s == stage ? EIO : 0; });
     EXPECT_NE(SetDword(key, "Top", 2), ERROR_SUCCESS) << stage;
     HKEY created = 0;
     EXPECT_NE(RegCreateKeyExA(key, "Sub", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -345,7 +346,7 @@ TEST_F(RegistryTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
   if (child == 0) {
     RegistrySetWriteFault([](std::string_view stage) {
       if (stage == "rename") _exit(kCrashed);
-      return false;
+      return 0;
     });
     SetDword(key, "Left", 2);
     _exit(0);
@@ -403,7 +404,7 @@ TEST_F(RegistryTest, TwoWritersNeitherTearTheFileNorLoseAnUpdate) {
 
   const std::optional<THiveKey> race = FileKey({"HKEY_CURRENT_USER", "Software", "Race"});
   ASSERT_TRUE(race);
-  EXPECT_EQ(race->values.size(), size_t(2 * kWrites));
+  EXPECT_EQ(race->Values().size(), size_t(2 * kWrites));
   for (const char* who : writers) {
     for (int i = 0; i < kWrites; ++i) {
       const THiveValue* v = race->FindValue(std::string(who) + std::to_string(i));
@@ -543,7 +544,7 @@ TEST_F(TRegistryTest, OpenKeyGoesDownFromTheCurrentKeyAndKeepsItOnFailure) {
   EXPECT_NE(software, 0u);
   EXPECT_FALSE(reg.OpenKey("Brevantis", false));
   EXPECT_FALSE(reg.OpenKey("Bad\\\\Name", true));
-  RegistrySetWriteFault([](std::string_view) { return true; });
+  RegistrySetWriteFault([](std::string_view) { return EIO; });
   EXPECT_FALSE(reg.OpenKey("Brevantis", true));
   RegistrySetWriteFault(nullptr);
   EXPECT_EQ(reg.CurrentKey(), software);
@@ -563,7 +564,7 @@ TEST_F(TRegistryTest, OpenKeyGoesDownFromTheCurrentKeyAndKeepsItOnFailure) {
 TEST_F(TRegistryTest, RefusedWriteRaises) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kProduct, true));
-  RegistrySetWriteFault([](std::string_view) { return true; });
+  RegistrySetWriteFault([](std::string_view) { return EIO; });
   try {
     reg.WriteInteger("Top", 1);
     ADD_FAILURE() << "no error";

@@ -2,6 +2,7 @@
 // Exit writes, on a hive file of each scenario's own.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -332,11 +333,18 @@ TEST_P(SettingsWriteFault, StopsAtTheRefusedValueAndKeepsRunning) {
   const bool mark = s.Main().OnTop->Checked;
   EmptyTheKey(s);
   int writes = 0;
-  RegistrySetWriteFault(
-      [&](std::string_view stage) { return stage == "write-temp" && ++writes == c.refused; });
-  std::string text, caption;
+  RegistrySetWriteFault([&](std::string_view stage) {
+    return stage == "write-temp" && ++writes == c.refused ? EIO : 0;
+  });
+  std::string told, text, caption;
   bool stop = false;
-  ChooseExit(s, [&] { s.AnswerMessageBox("OK", &text, &caption, &stop); });
+  ChooseExit(s, [&] {
+    s.AnswerMessageBox("OK", &told);
+    s.AnswerMessageBox("OK", &text, &caption, &stop);
+  });
+  // First why the file refused, then which value.
+  EXPECT_EQ(told,
+            "The settings cannot be saved in " + s.THivePath().string() + " (Input/output error).");
   EXPECT_EQ(text, "Failed to set data for '" + std::string(c.value) + "'.");
   EXPECT_EQ(caption, "Quorvel");
   EXPECT_TRUE(stop);
@@ -352,8 +360,10 @@ TEST_P(SettingsWriteFault, StopsAtTheRefusedValueAndKeepsRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsWriteFault, SettingsWriteFault,
-                         ::testing::Values(WriteFaultCase{1, "Top"}, WriteFaultCase{4, "OnTop"},
+                         ::testing::Values(WriteFaultCase{1, "Top"}, WriteFaultCase{2, "Left"},
+                                           WriteFaultCase{3, "Hidden"}, WriteFaultCase{4, "OnTop"},
                                            WriteFaultCase{5, "YearEnd"},
+                                           WriteFaultCase{6, "LED Color"},
                                            WriteFaultCase{7, "Background Color"}),
                          [](const auto& info) { return std::to_string(info.param.refused); });
 
