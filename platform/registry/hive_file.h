@@ -84,8 +84,8 @@ class THive {
   THiveKey& Ensure(const THivePath& path);
   // The key, made as a registry call makes it: every key along the path gets a section.
   THiveKey& Create(const THivePath& path);
-  // Removes the key and everything below it; a root only loses its contents. The parents
-  // stay, with sections of their own, as a registry keeps them.
+  // Removes the key and everything below it; a root only loses its contents. The parent
+  // stays, with a section of its own, as a registry keeps it.
   void Remove(const THivePath& path);
   const TNamedList<THiveKey>& Roots() const { return top_.Subkeys(); }
 

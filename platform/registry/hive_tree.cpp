@@ -114,12 +114,10 @@ void THive::Remove(const THivePath& path) {
     *key = THiveKey(key->name);
     return;
   }
-  THiveKey* parent = &top_;
-  for (size_t i = 0; i + 1 < path.size(); ++i) {
-    parent = parent->FindSubkey(path[i]);
-    if (i > 0) parent->listed = true;
-  }
+  THiveKey* parent = Find(THivePath(path.begin(), path.end() - 1));
   parent->RemoveSubkey(path.back());
+  // Its own section keeps it, and so the keys above it; a root is there anyway.
+  if (path.size() > 2) parent->listed = true;
 }
 
 }  // namespace forms
