@@ -133,7 +133,10 @@ class TFileLock {
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     fd_ = open(lock_path.c_str(), O_RDWR | O_CREAT | flags, 0600);
     // A lock file that a strict umask left read-only still locks: flock needs no write access.
-    if (fd_ < 0 && errno == EACCES) fd_ = open(lock_path.c_str(), O_RDONLY | flags);
+    if (fd_ < 0 && errno == EACCES) {
+      fd_ = open(lock_path.c_str(), O_RDONLY | flags);
+      if (fd_ < 0) errno = EACCES;  // there is none, and the folder takes no new one
+    }
     struct stat st;
     if (fd_ < 0 || fstat(fd_, &st) != 0) {
       Fail(errno);
