@@ -361,8 +361,9 @@ TEST(HiveFile, AUtf16SurrogatePairMayEndTheFile) {
   std::optional<THive> hive = ParseHive(Utf16Le(text));
   ASSERT_TRUE(hive);
   EXPECT_EQ(hive->comments, std::vector<std::string>{"; 𝄞"});
-  // Without its low half it is broken.
-  EXPECT_FALSE(ParseHive(Utf16Le(text).substr(0, Utf16Le(text).size() - 2)));
+  // Without its low half it is broken, though the low half follows in memory.
+  const std::string bytes = Utf16Le(text);
+  EXPECT_FALSE(ParseHive(std::string_view(bytes).substr(0, bytes.size() - 2)));
 }
 
 // The file is the state: what an import line removes is gone, and the parents it leaves
