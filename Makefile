@@ -9,8 +9,19 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-
                   libgtest-dev fonts-liberation
 RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
+# libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
 
-.PHONY: build configure run test packages-build packages-run packages-test clean format
+# The suite again with AddressSanitizer and UndefinedBehaviorSanitizer, as part of make test.
+SANITIZE_DIR ?= build/asan
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# make fuzz: each target for FUZZ_SECONDS, in a clang build of its own.
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: build configure run test test-sanitized fuzz packages-build packages-run packages-test \
+        packages-fuzz clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -24,6 +35,19 @@ run: configure packages-run
 
 test: build packages-test
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitized
+
+test-sanitized: packages-build
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+	      -DQUORVEL_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target quorvel_tests
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz: packages-build packages-fuzz
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	      -DQUORVEL_WERROR=ON -DQUORVEL_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz.sh $(FUZZ_DIR)
 
 packages-build:
 	@tools/ensure-packages.sh $(BUILD_PACKAGES)
@@ -31,6 +55,8 @@ packages-run:
 	@tools/ensure-packages.sh $(RUN_PACKAGES)
 packages-test:
 	@tools/ensure-packages.sh $(TEST_PACKAGES)
+packages-fuzz:
+	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
