@@ -24,13 +24,14 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && NamesEqual(s.substr(0, prefix.size()), prefix);
 }
 
-// The blanks a line may start or end with: spaces, tabs and non-breaking spaces in UTF-8; in
-// front also the ANSI one, a single byte that at the end could be the last of a character.
+// The blanks a line may start or end with: spaces, tabs, carriage returns (CR CR LF, or a CR
+// before a trailing space) and non-breaking spaces in UTF-8; in front also the ANSI one, a
+// single byte that at the end could be the last of a character.
 std::string_view Trim(std::string_view s) {
   for (;;) {
     if (s.starts_with("\xC2\xA0")) {
       s.remove_prefix(2);
-    } else if (!s.empty() && (s[0] == ' ' || s[0] == '\t' || s[0] == '\xA0')) {
+    } else if (!s.empty() && (s[0] == ' ' || s[0] == '\t' || s[0] == '\r' || s[0] == '\xA0')) {
       s.remove_prefix(1);
     } else {
       break;
@@ -39,7 +40,7 @@ std::string_view Trim(std::string_view s) {
   for (;;) {
     if (s.ends_with("\xC2\xA0")) {
       s.remove_suffix(2);
-    } else if (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+    } else if (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
       s.remove_suffix(1);
     } else {
       break;
