@@ -21,6 +21,9 @@ for target in "${targets[@]}"; do
   case $target in description | bmp | ico) extra=("$src/resources") ;; esac
   log="$build/fuzz-$target.log"
   echo "fuzzing $target for ${seconds} s"
+  marker="$build/fuzz-$target.started"
+  touch "$marker"  # findings newer than it are this run's
+  start=$(date +%s)
   # -timeout catches an input that hangs, -rss_limit_mb one that eats memory; leaks are
   # reported by AddressSanitizer at the end of each run.
   "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -28,9 +31,10 @@ for target in "${targets[@]}"; do
     -artifact_prefix="$findings/" "$corpus" "$src/tests/fuzz/$target/seeds" "${extra[@]}" \
     >"$log" 2>&1
   status=$?
+  elapsed=$(($(date +%s) - start))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  found=$(find "$findings" -type f | wc -l)
-  line="$target: ${seconds} s, ${runs:-?} executions, $(find "$corpus" -type f | wc -l) corpus inputs, $found findings"
+  found=$(find "$findings" -type f -newer "$marker" | wc -l)
+  line="$target: ${elapsed} s, ${runs:-?} executions, $(find "$corpus" -type f | wc -l) corpus inputs, $found findings"
   [ "$status" -eq 0 ] || { line="$line, exit status $status (see $log)"; failed=1; }
   echo "$line" | tee -a "$summary"
 done

@@ -292,18 +292,21 @@ bool THiveParser::ParseData(std::string_view text, THiveValue& value) {
   return Fail("unknown kind of data");
 }
 
-// Comma-separated bytes; a backslash at the end of a line continues the list on the next.
+// Comma-separated bytes; a backslash at the end of a line continues the list on the next,
+// unless a "; comment" holds it.
 bool THiveParser::ParseHexBytes(std::string_view text, THiveValue& value) {
   std::string list;
-  text = Trim(text);
-  while (text.ends_with('\\')) {
-    list += text.substr(0, text.size() - 1);
+  for (;;) {
+    auto [bytes, remark] = SplitRemark(Trim(text));
+    if (!remark.empty() || !bytes.ends_with('\\')) {
+      list += bytes;
+      value.remark = remark;
+      break;
+    }
+    list += bytes.substr(0, bytes.size() - 1);
     if (++line_ == lines_.size()) return Fail("continuation at the end of the file");
-    text = Trim(lines_[line_]);
+    text = lines_[line_];
   }
-  auto [last, remark] = SplitRemark(text);
-  list += last;
-  value.remark = remark;
   for (std::string_view rest = list; !rest.empty();) {
     size_t comma = rest.find(',');
     std::optional<uint32_t> byte = ParseHexNumber(Trim(rest.substr(0, comma)), 2);
