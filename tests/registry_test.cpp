@@ -452,6 +452,9 @@ TEST_F(RegistryTest, AReadOnlyLockFileStillLetsSavesThrough) {
   HKEY key = Create(kProduct);
   EXPECT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
   EXPECT_TRUE(notices_.empty());
+  struct stat st;
+  ASSERT_EQ(stat((hive_ + ".lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // and mended for the next save
 }
 
 TEST_F(RegistryTest, ALinkPlantedAtTheLockIsNotFollowed) {
