@@ -5,61 +5,106 @@ BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
 
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev \
-                  libgtest-dev fonts-liberation
-RUN_PACKAGES := xvfb imagemagick x11-utils libfaketime
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool trayer procps tzdata
-# libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
-FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
-
-# The suite again with AddressSanitizer and UndefinedBehaviorSanitizer, as part of make test.
-SANITIZE_DIR ?= build/asan
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# make fuzz: each target for FUZZ_SECONDS, in a clang build of its own.
-FUZZ_DIR ?= build/fuzz
-FUZZ_SECONDS ?= 60
-
-.PHONY: build configure run test test-sanitized fuzz packages-build packages-run packages-test \
-        packages-fuzz clean format
+.PHONY: build configure run test test-sanitized fuzz clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-configure: packages-build
+configure: packages
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUORVEL_WERROR=ON >/dev/null
 
-run: configure packages-run
+run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
 	FAKETIME="$(FAKETIME)" tools/run.sh $(BUILD_DIR)/quorvel
 
-test: build packages-test
+test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 
-test-sanitized: packages-build
+# The unit and scenario suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (any report fails the test); part of make test.
+SANITIZE_DIR ?= build/asan
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test-sanitized: packages
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
 	      -DQUORVEL_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target quorvel_tests
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
-fuzz: packages-build packages-fuzz
+# Each libFuzzer target for FUZZ_SECONDS, in a clang build of its own; not part of make test.
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: packages
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 	      -DQUORVEL_WERROR=ON -DQUORVEL_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz.sh $(FUZZ_DIR)
 
-packages-build:
-	@tools/ensure-packages.sh $(BUILD_PACKAGES)
-packages-run:
-	@tools/ensure-packages.sh $(RUN_PACKAGES)
-packages-test:
-	@tools/ensure-packages.sh $(TEST_PACKAGES)
-packages-fuzz:
-	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
+# ---- Debian packages: one check, before anything is built ---------------------------------
+# Every package the targets asked for need is named in one line (installed, as root).
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
+                  libgtest-dev
+# What the program needs at run time beyond the libraries the -dev packages bring.
+RUNTIME_PACKAGES := fonts-liberation
+# `make run` without a display: the virtual X server and the screenshot.
+NO_DISPLAY_PACKAGES := xvfb imagemagick
+FAKETIME_PACKAGES := libfaketime
+TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
+                 xdotool trayer procps tzdata desktop-file-utils appstream man-db \
+                 openbox tint2 wmctrl x11-xserver-utils
+DEB_PACKAGES := dpkg-dev file
+# libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
+
+asked = $(filter $(1),$(MAKECMDGOALS))
+NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
+  $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
+                         $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
+  $(if $(call asked,test),$(TEST_PACKAGES)) \
+  $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
+  $(if $(call asked,deb),$(DEB_PACKAGES)) \
+  $(if $(call asked,fuzz),$(FUZZ_PACKAGES)))
+
+.PHONY: packages
+packages:
+	@tools/ensure-packages.sh $(NEEDED_PACKAGES)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# ---- Installing: make install, make uninstall, make deb ------------------------------------
+# PREFIX=~/.local installs for one user without root; DESTDIR stages the files elsewhere.
+PREFIX ?= /usr/local
+DESTDIR ?=
+# What every install by this user wrote, DESTDIR included, for `make uninstall`. A list for
+# each user, so that root's install (sudo, su -c) and a user's own are undone apart; CMake's
+# manifest goes, so that no other install finds root's file in its way.
+INSTALLED := $(BUILD_DIR)/installed-by-$(shell id -un).txt
+MANIFEST := $(BUILD_DIR)/install_manifest.txt
+
+.PHONY: install uninstall deb
+# Root installing another user's tree installs that user's build as it is, so that no file
+# of the build becomes root's.
+install: packages
+	@if [ -O . ]; then \
+	  [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; \
+	  cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel; \
+	elif [ ! -x $(BUILD_DIR)/quorvel ]; then \
+	  echo "Nothing built yet: run make as $$(stat -c %U .) first, then install as root." >&2; \
+	  exit 1; \
+	fi
+	@rm -f $(MANIFEST)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+	@sed 's|^|$(DESTDIR)|' $(MANIFEST) | sort -u - $(wildcard $(INSTALLED)) >$(INSTALLED).new
+	@mv $(INSTALLED).new $(INSTALLED) && rm $(MANIFEST)
+
+uninstall:
+	cmake -DMANIFEST=$(INSTALLED) -P cmake/uninstall.cmake
+
+deb: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
+	cd $(BUILD_DIR) && cpack -G DEB

@@ -32,13 +32,12 @@ void TAbout::FormClick(TObject*) {
     PostQuitMessage(0);
     return;
   }
-  TWindowManager& wm = Application->Windows();
-  bool clock_had_focus = wm.Focused() == Program.MainForm;
   TForm::Hide();
-  // When hiding handed the focus to the clock window, its activation has applied the mark
-  // already; inverting it again would leave it against the real stacking.
-  bool clock_activated = !clock_had_focus && wm.Focused() == Program.MainForm;
-  if (!clock_activated) Program.MainForm->OnTop->Checked = !Program.MainForm->OnTop->Checked;
+  // The About command inverted the mark for the clock's next activation to apply. When
+  // the clock has been activated since (inside this hide, or by a click before), the mark
+  // is applied already, and inverting it again would leave it against the real stacking.
+  TMainForm* clock = Program.MainForm;
+  if (clock->OnTop->Checked != clock->Topmost()) clock->OnTop->Checked = !clock->OnTop->Checked;
 }
 
 void TAbout::TitleClick(TObject* Sender) {

@@ -61,8 +61,8 @@ TEST_P(AboutClick, AnywhereRunsTheHandlerOnce) {
   ASSERT_TRUE(s.Start());
   TAbout& a = s.About();
   bool mark = s.Main().OnTop->Checked;
-  s.Main().About1Click(nullptr);
-  s.Main().HideClick(nullptr);
+  s.ChooseFromMenu({20, 20}, "Hide");
+  s.ChooseFromTrayMenu("About");
   ASSERT_TRUE(a.Visible());
   ASSERT_FALSE(s.Main().Visible());
   TControl* controls[] = {a.Image1, a.Title, a.Copyright, a.TY, a.Label1, a.Label2, a.Label3};
@@ -75,8 +75,42 @@ TEST_P(AboutClick, AnywhereRunsTheHandlerOnce) {
 
 INSTANTIATE_TEST_SUITE_P(SevenControlsAndTheWindow, AboutClick, ::testing::Range(0, 8));
 
+// A press released outside what it began on is no click: a control's press released on the
+// bare window, a press on the bare window released outside it. The window stays.
+class AboutPressReleasedOutside : public ::testing::TestWithParam<int> {};
+
+TEST_P(AboutPressReleasedOutside, IsNoClick) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "About");
+  TAbout& a = s.About();
+  ASSERT_TRUE(a.Visible());
+  const bool mark = s.Main().OnTop->Checked;
+  TControl* controls[] = {a.Image1, a.Title, a.Copyright, a.TY, a.Label1, a.Label2, a.Label3};
+  const TPoint bare{a.ClientOrigin().x + 430, a.ClientOrigin().y + 5};
+  const bool on_control = GetParam() < 7;
+  TPoint at = on_control ? s.On(controls[GetParam()], 1, 1) : bare;
+  TPoint away = on_control ? bare : TPoint{a.Left() + a.Width() + 10, a.Top() + 5};
+  s.Press(at);
+  s.Move(away);
+  s.Release(away);
+  EXPECT_TRUE(a.Visible());
+  EXPECT_EQ(s.Main().OnTop->Checked, mark);
+  s.Click(at);  // the same press released where it began
+  EXPECT_FALSE(a.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenControlsAndTheWindow, AboutPressReleasedOutside,
+                         ::testing::Range(0, 8));
+
+enum class Visit {
+  kFromTheClock,         // the clock's activation runs inside the About window's hide
+  kClockHidden,          // no activation: the click's inversion undoes the command's
+  kClockPressedThenHid,  // the activation ran before the clock was hidden
+};
+
 struct VisitCase {
-  bool clock_hidden;
+  Visit visit;
   bool on_top_before;
 };
 
@@ -88,19 +122,36 @@ TEST_P(AboutVisit, LeavesTheMarkInAgreementWithTheStacking) {
   if (s.Main().OnTop->Checked != GetParam().on_top_before) s.ChooseFromMenu({20, 20}, "On Top");
   ASSERT_EQ(Above(s), GetParam().on_top_before);
   s.Tick(2);
-  s.ChooseFromMenu({20, 20}, "About");
-  if (GetParam().clock_hidden) s.Main().HideClick(nullptr);
+  switch (GetParam().visit) {
+    case Visit::kFromTheClock:
+      s.ChooseFromMenu({20, 20}, "About");
+      break;
+    case Visit::kClockHidden:
+      // Hidden from its own menu first: any press on the clock would activate it.
+      s.ChooseFromMenu({20, 20}, "Hide");
+      s.ChooseFromTrayMenu("About");
+      break;
+    case Visit::kClockPressedThenHid:
+      s.ChooseFromMenu({20, 20}, "About");
+      s.ChooseFromMenu({20, 20}, "Hide");  // the press activates the clock on the way
+      break;
+  }
   s.Click(s.On(s.About().Title));
   EXPECT_FALSE(s.About().Visible());
   EXPECT_EQ(s.Main().OnTop->Checked, GetParam().on_top_before);
   EXPECT_EQ(Above(s), GetParam().on_top_before);
-  // The clock's activation ran inside the hide when the clock was there to take the focus.
-  EXPECT_EQ(Program.TrayFrame, GetParam().clock_hidden ? 3 : 1);
+  // The clock was activated (the refresh of its activation restarts the swing) unless it
+  // stayed hidden throughout.
+  EXPECT_EQ(Program.TrayFrame, GetParam().visit == Visit::kClockHidden ? 3 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AboutVisit,
-                         ::testing::Values(VisitCase{false, false}, VisitCase{false, true},
-                                           VisitCase{true, false}, VisitCase{true, true}));
+                         ::testing::Values(VisitCase{Visit::kFromTheClock, false},
+                                           VisitCase{Visit::kFromTheClock, true},
+                                           VisitCase{Visit::kClockHidden, false},
+                                           VisitCase{Visit::kClockHidden, true},
+                                           VisitCase{Visit::kClockPressedThenHid, false},
+                                           VisitCase{Visit::kClockPressedThenHid, true}));
 
 TEST(About, ACloseRequestOnlyHidesIt) {
   TScenario s(kDay);

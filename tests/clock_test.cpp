@@ -71,6 +71,15 @@ TEST(StartUp, FirstActivationSizesTheWindowAndRefreshesOnce) {
   EXPECT_TRUE(surface->mapped);
 }
 
+TEST(StartUp, TheTaskbarEntryShowsTheProgramsIcon) {
+  TScenario s({1999, 12, 31, 10, 20, 30});
+  ASSERT_TRUE(s.Start());
+  const auto* entry = s.Display().Surface(TApplication::kApplicationHandle);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->icon, nullptr);
+  EXPECT_EQ(*entry->icon, s.Main().Image1->Picture().Pixels());  // the left-swung pendulum
+}
+
 TEST(StartUp, RefreshesEveryTickFromTheLocalClock) {
   TScenario s({1999, 12, 31, 10, 20, 30});
   ASSERT_TRUE(s.Start());

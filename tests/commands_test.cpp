@@ -53,6 +53,93 @@ INSTANTIATE_TEST_SUITE_P(FaceAndLabels, MenuOpens,
                                            MenuCase{0, TMouseButton::mbMiddle},
                                            MenuCase{2, TMouseButton::mbMiddle}));
 
+// Where the menu opens: its top-left at the point, or, where it would run off the screen,
+// flipped to the left of and above the point, so that the pointer rests at a corner of the
+// menu and never on an item.
+struct PlaceCase {
+  const char* name;
+  TPoint press;
+  bool flip_x, flip_y;
+};
+
+class MenuPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(MenuPlace, KeepsThePointerAtACorner) {
+  const PlaceCase& c = GetParam();
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.Main().SetLeft(c.press.x - 100);  // the press lands on HMS
+  s.Main().SetTop(c.press.y - 10);
+  TRect menu;
+  s.Display().WhenIdle([&] {
+    s.Display().Release(c.press, TMouseButton::mbRight);
+    TMenuWindow* w = s.Main().ControlMenu->Window();
+    if (w) menu = TRect::FromSize(w->Left(), w->Top(), w->Width(), w->Height());
+    s.Display().Key(TKey::kEscape);
+  });
+  s.Press(c.press, TMouseButton::mbRight);
+  ASSERT_FALSE(menu.Empty());
+  EXPECT_EQ(c.flip_x ? menu.right : menu.left, c.press.x);
+  EXPECT_EQ(c.flip_y ? menu.bottom : menu.top, c.press.y);
+  EXPECT_TRUE(menu.left >= 0 && menu.top >= 0 && menu.right <= 1024 && menu.bottom <= 768);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuPlace,
+                         ::testing::Values(PlaceCase{"Fits", {300, 300}, false, false},
+                                           PlaceCase{"RightEdge", {1000, 300}, true, false},
+                                           PlaceCase{"BottomEdge", {300, 750}, false, true},
+                                           PlaceCase{"Corner", {1000, 750}, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Menu, FromTheTrayOpensWithItsBottomRightAtTheTraysPoint) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "Hide");
+  ASSERT_FALSE(s.Main().Visible());
+  TRect menu;
+  s.Display().WhenIdle([&] {
+    TMenuWindow* w = s.Main().ControlMenu->Window();
+    if (w) menu = TRect::FromSize(w->Left(), w->Top(), w->Width(), w->Height());
+    s.Display().Key(TKey::kEscape);
+  });
+  s.Display().TrayInput(s.Display().Tray().begin()->first, TMouseAction::kPress,
+                        TMouseButton::mbRight);
+  s.Process();
+  EXPECT_EQ(menu.right, 924);
+  EXPECT_EQ(menu.bottom, 668);
+}
+
+// Items are chosen with the left or the right button, never the middle one.
+class MenuButton : public ::testing::TestWithParam<TMouseButton> {};
+
+TEST_P(MenuButton, ChoosesWithLeftOrRightOnly) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  bool still_open = false;
+  s.Display().WhenIdle([&] { s.Display().Release({20, 20}, TMouseButton::mbRight); });
+  s.Display().WhenIdle([&] {
+    TMenuWindow* w = s.Main().ControlMenu->Window();
+    TRect r = w->ItemRect(s.Main().Hide);
+    TPoint c{r.left + 10, r.top + r.Height() / 2};
+    s.Display().Move(c);
+    s.Display().Press(c, GetParam());
+    s.Display().Release(c, GetParam());
+  });
+  // Runs only while the menu still waits for a choice.
+  s.Display().WhenIdle([&] {
+    still_open = s.Main().ControlMenu->Window() != nullptr;
+    s.Display().Key(TKey::kEscape);
+  });
+  s.Press({20, 20}, TMouseButton::mbRight);
+  bool chosen = GetParam() != TMouseButton::mbMiddle;
+  EXPECT_EQ(still_open, !chosen);
+  EXPECT_EQ(Program.Hidden, chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MenuButton,
+                         ::testing::Values(TMouseButton::mbLeft, TMouseButton::mbRight,
+                                           TMouseButton::mbMiddle));
+
 TEST(Menu, ShowsItsItemsInOrderAndDismissesOnAPressOutside) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
@@ -104,6 +191,45 @@ TEST(OnTop, EachChoiceFlipsTheMarkAndTheStacking) {
   EXPECT_EQ(Above(s), start);
 }
 
+// On top, the clock must not cover the program's own dialogs: the chooser opened over it
+// stacks above it and takes the click on its OK button, with the mark on and off alike.
+class OnTopDialogs : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OnTopDialogs, StackAboveTheClock) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  if (s.Main().OnTop->Checked != GetParam()) s.ChooseFromMenu({20, 20}, "On Top");
+  ASSERT_EQ(Above(s), GetParam());
+  // Where the chooser's OK button comes up, found on a first opening.
+  TPoint ok;
+  s.QueueMenuChoice({20, 20}, "LED Color");
+  s.Display().WhenIdle([&] {
+    auto* chooser = dynamic_cast<TColorChooser*>(Application->Windows().Focused());
+    ASSERT_NE(chooser, nullptr);
+    TRect r = chooser->FindButton("OK")->BoundsRect().Offset(chooser->ClientOrigin().x,
+                                                             chooser->ClientOrigin().y);
+    ok = {r.left + r.Width() / 2, r.top + r.Height() / 2};
+    s.Display().Key(TKey::kEscape);
+  });
+  s.OpenMenu({20, 20});
+  // The clock under that button, then the chooser again.
+  s.Main().SetLeft(ok.x - 100);
+  s.Main().SetTop(ok.y - 10);
+  TPoint menu_at{ok.x - 90, ok.y};
+  s.QueueMenuChoice(menu_at, "Background Color");
+  std::string under_ok;
+  s.Display().WhenIdle([&] {
+    if (auto id = s.Display().SurfaceAt(ok)) under_ok = s.Display().Surface(*id)->title;
+    s.Display().Press(ok);
+    s.Display().Release(ok);
+  });
+  s.OpenMenu(menu_at);
+  EXPECT_EQ(under_ok, "Color");
+  EXPECT_EQ(s.Main().HMS->Color(), clBlack);  // OK took the click: black confirmed
+}
+
+INSTANTIATE_TEST_SUITE_P(MarkOnAndOff, OnTopDialogs, ::testing::Bool());
+
 TEST(OnTop, ARefusalShowsTheBoxAndKeepsTheNewMark) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
@@ -143,8 +269,8 @@ TEST(Hide, TakesTheClockOffAndTicksKeepItHidden) {
   s.Tick(2);
   EXPECT_FALSE(s.Main().Visible());
   EXPECT_TRUE(s.Main().Hide->Checked);
-  // Hidden keeps the place: shown again, it is where it was.
-  s.Main().HideClick(nullptr);
+  // Hidden keeps the place: shown again by a click on the icon, it is where it was.
+  s.TrayClick();
   EXPECT_TRUE(s.Main().Visible());
   EXPECT_EQ(s.Display().Surface(s.Main().Handle())->bounds, TRect::FromSize(0, 0, 196, 38));
 }
@@ -186,6 +312,7 @@ TEST(Colors, ChooserStartsBlackThenOffersTheLastConfirmedColour) {
 TEST(Colors, ChooserIsCentredAcrossWithItsTopAtAThirdAndDisablesTheClock) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
+  s.QueueMenuChoice({20, 20}, "LED Color");
   TRect bounds;
   bool clock_enabled = true;
   s.Display().WhenIdle([&] {
@@ -199,7 +326,7 @@ TEST(Colors, ChooserIsCentredAcrossWithItsTopAtAThirdAndDisablesTheClock) {
     s.Display().Release({300, 300});
   });
   s.AnswerColor(std::nullopt);
-  s.Main().clrLEDClick(nullptr);
+  s.OpenMenu({20, 20});
   EXPECT_EQ(bounds.left, (1024 - bounds.Width()) / 2);
   EXPECT_EQ(bounds.top, (768 - bounds.Height()) / 3);
   EXPECT_FALSE(clock_enabled);
@@ -215,6 +342,45 @@ TEST(Exit, RemovesTheIconSavesAndEndsWithCodeZero) {
   EXPECT_TRUE(s.App().Terminated());
   EXPECT_EQ(s.App().ExitCode(), 0);
   EXPECT_FALSE(s.TrayIconShown());
+}
+
+// Closed from outside, on the clock window (a key of the window manager) or on the taskbar
+// entry, the clock leaves as Exit leaves: nothing of the session is lost.
+class CloseFromOutside : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CloseFromOutside, RunsExit) {
+  bool on_taskbar_entry = GetParam();
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.Press(s.On(s.Main().bmpClock, 5, 5));
+  s.Move(s.On(s.Main().bmpClock, 45, 25));
+  s.Release(s.On(s.Main().bmpClock, 45, 25));
+  ASSERT_EQ(s.Main().Left(), 40);
+  s.Display().RequestClose(on_taskbar_entry ? TApplication::kApplicationHandle : s.Main().Handle());
+  s.Process();
+  EXPECT_TRUE(s.App().Terminated());
+  EXPECT_EQ(s.App().ExitCode(), 0);
+  EXPECT_FALSE(s.TrayIconShown());
+  EXPECT_NE(s.HiveText().find("\"Left\"=dword:00000028"), std::string::npos) << s.HiveText();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClockOrTaskbarEntry, CloseFromOutside, ::testing::Bool());
+
+TEST(CloseFromOutside, IsIgnoredWhileADialogHoldsTheClock) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.QueueMenuChoice({20, 20}, "LED Color");
+  bool chooser_up = false;
+  s.Display().WhenIdle([&] {
+    chooser_up = !s.Main().Enabled();
+    s.Display().RequestClose(s.Main().Handle());
+    s.Display().RequestClose(TApplication::kApplicationHandle);
+  });
+  s.AnswerColor(std::nullopt);
+  s.OpenMenu({20, 20});
+  EXPECT_TRUE(chooser_up);
+  EXPECT_FALSE(s.App().Terminated());
+  EXPECT_TRUE(s.Main().Visible());
 }
 
 }  // namespace

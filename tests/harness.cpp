@@ -9,6 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/widgets/menu_window.h"
+#include "platform/winapi/notification_area.h"
 
 namespace quorvel::testing {
 
@@ -173,6 +174,20 @@ void TScenario::AnswerMessageBox(const std::string& button, std::string* text, s
   });
 }
 
+void TScenario::TrayClick(TMouseButton b) {
+  if (backend_.Tray().empty()) return;
+  uint32_t icon = backend_.Tray().begin()->first;
+  backend_.TrayInput(icon, TMouseAction::kPress, b);
+  backend_.TrayInput(icon, TMouseAction::kRelease, b);
+  Process();
+}
+
+void TScenario::ChooseFromTrayMenu(const std::string& caption) {
+  // The release reaches the open menu wherever the icon is; here, at a corner of the screen.
+  QueueMenuChoice({0, 0}, caption);
+  TrayClick(TMouseButton::mbRight);
+}
+
 int TScenario::TrayFrameShown() const {
   if (backend_.Tray().empty()) return 0;
   const TPixels& shown = backend_.Tray().begin()->second.icon;
@@ -184,7 +199,7 @@ int TScenario::TrayFrameShown() const {
 }
 
 std::string TScenario::TrayTip() const {
-  return backend_.Tray().empty() ? std::string() : backend_.Tray().begin()->second.tip;
+  return Application->NotificationArea().Tip(Main().Handle(), 1);
 }
 
 }  // namespace quorvel::testing

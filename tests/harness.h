@@ -63,6 +63,10 @@ class TScenario {
   void AnswerColor(std::optional<TColor> color);
   void AnswerMessageBox(const std::string& button, std::string* text = nullptr,
                         std::string* caption = nullptr, bool* stop_icon = nullptr);
+  // A press and release of the button on the notification-area icon.
+  void TrayClick(TMouseButton b = TMouseButton::mbLeft);
+  // Opens the context menu from the icon (the clock hidden) and chooses the item.
+  void ChooseFromTrayMenu(const std::string& caption);
   // The picture in the notification area, as a frame number 1..3 (0 for none or unknown).
   int TrayFrameShown() const;
   std::string TrayTip() const;

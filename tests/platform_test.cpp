@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -127,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"  Top = -8193", "line 2: position out of range"},
         ReadCase{"  OnClick = Clicked\n  ClientWidth = 8192\n  TLabel L { Left = -8192 }", ""}));
 
+// Numbers in descriptions: decimal or hexadecimal, with an optional minus sign.
+struct NumberCase {
+  const char* text;
+  int value;
+};
+
+class DescriptionNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(DescriptionNumbers, ReadWithTheirSign) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* form = new TTestForm(&app);
+  std::string text = std::string("TTestForm F {\n  TLabel L {\n    Left = ") + GetParam().text +
+                     "\n    AutoSize = false\n  }\n}";
+  form->ReadDescription(ParseDescription(text, "t.desc"), "t.desc");
+  auto* label = dynamic_cast<TControl*>(form->FindComponent("L"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Left(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptionNumbers,
+                         ::testing::Values(NumberCase{"12", 12}, NumberCase{"-3", -3},
+                                           NumberCase{"0x1F", 31}, NumberCase{"-0x10", -16}));
+
 class TMissingForm : public TForm {
  public:
   static constexpr const char* kDescription = "missing.desc";
@@ -160,33 +185,96 @@ TEST(ApplicationError, NamesClassModuleAndAddressThenTheMessage) {
       << text;
 }
 
-TEST(Timers, DisablingStopsATickThatIsAlreadyDue) {
+// Two 100 ms timers, due in the same turns; the other one runs first.
+class Timers : public ::testing::Test {
+ protected:
+  Timers() {
+    other->SetInterval(100);
+    timer->SetInterval(100);
+    timer->OnTimer = [this](TObject*) { ++ticks; };
+  }
+  // The ticks so far, once `ms` have passed and the loop has run.
+  int After(int64_t ms) {
+    display.Advance(ms);
+    app.ProcessMessages();
+    return ticks;
+  }
+
   THeadlessBackend display;
-  TApplication app(display);
-  auto* other = new TTimer(&app);
-  other->SetInterval(100);
-  auto* timer = new TTimer(&app);
-  timer->SetInterval(100);
+  TApplication app{display};
+  TTimer* other = new TTimer(&app);
+  TTimer* timer = new TTimer(&app);
   int ticks = 0;
-  timer->OnTimer = [&](TObject*) { ++ticks; };
-  // The other timer, due first in the same turn, disables this one.
+};
+
+TEST_F(Timers, DisablingStopsATickThatIsAlreadyDue) {
   other->OnTimer = [&](TObject*) { timer->SetEnabled(false); };
-  display.Advance(250);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 0);
-  display.Advance(1000);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(After(250), 0);
+  EXPECT_EQ(After(1000), 0);
   timer->SetEnabled(true);
   other->SetEnabled(false);
-  display.Advance(100);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(After(100), 1);
   // A loop that falls behind gets one tick, not a burst.
-  display.Advance(1000);
-  app.ProcessMessages();
-  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(After(1000), 2);
 }
+
+TEST_F(Timers, EnabledAgainBeforeItsDueTickRunsWaitsAWholeInterval) {
+  // The other timer restarts this one, whose tick is due in the same turn, and stops itself.
+  other->OnTimer = [&](TObject*) {
+    timer->SetEnabled(false);
+    timer->SetEnabled(true);
+    other->SetEnabled(false);
+  };
+  EXPECT_EQ(After(100), 0);
+  EXPECT_EQ(After(99), 0);
+  EXPECT_EQ(After(1), 1);
+}
+
+// The ticks of a 950 ms timer while the loop is serviced at the given moments: late service
+// keeps the cadence, a loop that fell a whole interval behind gets one tick and a fresh
+// interval, and a disabled timer does not tick; enabled again it waits a whole interval.
+struct CadenceStep {
+  int64_t advance;  // ms before the loop runs
+  int ticks;        // ticks so far, after it ran
+  enum { kNone, kDisable, kEnable } then = kNone;
+};
+
+struct CadenceCase {
+  const char* name;
+  std::vector<CadenceStep> steps;
+};
+
+class TimerCadence : public ::testing::TestWithParam<CadenceCase> {};
+
+TEST_P(TimerCadence, TicksFollowTheFirstDeadline) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* timer = new TTimer(&app);
+  timer->SetInterval(950);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  int64_t at = 0;
+  for (const CadenceStep& step : GetParam().steps) {
+    display.Advance(step.advance);
+    at += step.advance;
+    app.ProcessMessages();
+    EXPECT_EQ(ticks, step.ticks) << "at " << at << " ms";
+    if (step.then != CadenceStep::kNone) timer->SetEnabled(step.then == CadenceStep::kEnable);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimerCadence,
+    ::testing::Values(
+        CadenceCase{"OnTime", {{949, 0}, {1, 1}, {949, 1}, {1, 2}, {950, 3}}},
+        // Served 30 ms late each time: the ticks still come at 1900 and 2850.
+        CadenceCase{"LateServiceKeepsTheCadence", {{980, 1}, {920, 2}, {949, 2}, {1, 3}}},
+        // Three deadlines passed unserved: one tick, the next a whole interval later.
+        CadenceCase{"NoBurstAfterALateLoop", {{3000, 1}, {0, 1}, {949, 1}, {1, 2}}},
+        CadenceCase{
+            "DisabledDoesNotTick",
+            {{900, 0, CadenceStep::kDisable}, {5000, 0, CadenceStep::kEnable}, {949, 0}, {1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace forms

@@ -79,6 +79,13 @@ TPoint OnFace(const TScenario& s) {
 // Exit from the menu, with `answers` queued for what it brings up; while the clock window is
 // hidden the menu opens from the tray icon (the queued release then lands on the bare desktop).
 void ChooseExit(TScenario& s, const std::function<void()>& answers = {}) {
+  if (s.Main().Visible() && !s.Display().SurfaceAt(OnFace(s))) {
+    // Out of the pointer's reach: closed from outside, which runs Exit too.
+    if (answers) answers();
+    s.Display().RequestClose(s.Main().Handle());
+    s.Process();
+    return;
+  }
   s.QueueMenuChoice(OnFace(s), "Exit");
   if (answers) answers();
   if (s.Main().Visible()) return s.OpenMenu(OnFace(s));
@@ -188,6 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  -5000,
                  100000,
+                 2000},
+        // At the ends of the range: no arithmetic on them may overflow.
+        LoadCase{"AtTheEndsOfTheRange",
+                 {{"Top", Dword(0x80000000)}, {"Left", Dword(0x7fffffff)}},
+                 2000,
+                 false,
+                 INT32_MIN,
+                 INT32_MAX,
                  2000}),
     [](const auto& info) { return std::string(info.param.name); });
 

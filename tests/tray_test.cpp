@@ -17,21 +17,24 @@ uint32_t IconKey(TScenario& s) {
   return s.Display().Tray().begin()->first;
 }
 
-void TrayPress(TScenario& s, TMouseButton b) {
-  s.Display().TrayInput(IconKey(s), TMouseAction::kPress, b);
-  s.Display().TrayInput(IconKey(s), TMouseAction::kRelease, b);
-  s.Process();
-}
-
 TEST(Tray, SwingsLeftStraightRightStraightAndRestartsAtEachActivation) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
+  // The record names the picture by its control's icon handle: Image4 holds the same pixels
+  // as Image2 but is never the one shown.
+  auto icon = [&](TImage* image) { return image->Picture().IconHandle(); };
+  TMainForm& m = s.Main();
+  ASSERT_NE(icon(m.Image4), icon(m.Image2));
   std::vector<int> frames{s.TrayFrameShown()};
+  std::vector<HICON> icons{Program.TrayIconData->hIcon};
   for (int i = 0; i < 5; ++i) {
     s.Tick();
     frames.push_back(s.TrayFrameShown());
+    icons.push_back(Program.TrayIconData->hIcon);
   }
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 2, 1, 2}));
+  EXPECT_EQ(icons, (std::vector<HICON>{icon(m.Image1), icon(m.Image2), icon(m.Image3),
+                                       icon(m.Image2), icon(m.Image1), icon(m.Image2)}));
   // A visit to the About window activates the clock again on the way back: frame 1.
   s.ChooseFromMenu({20, 20}, "About");
   s.Click(s.On(s.About().Title));
@@ -88,11 +91,11 @@ TEST(Tray, ShellRefusesDoubleAddsAndChangesToMissingIcons) {
 TEST(Tray, PressesActOnlyWhileTheClockIsNotVisible) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
-  TrayPress(s, TMouseButton::mbLeft);
+  s.TrayClick();
   EXPECT_FALSE(Program.Hidden);
   int popups = 0;
   s.Main().ControlMenu->OnPopup = [&](TObject*) { ++popups; };
-  TrayPress(s, TMouseButton::mbRight);
+  s.TrayClick(TMouseButton::mbRight);
   EXPECT_EQ(popups, 0);
 
   s.ChooseFromMenu({20, 20}, "Hide");
@@ -101,7 +104,7 @@ TEST(Tray, PressesActOnlyWhileTheClockIsNotVisible) {
   // A right press opens the menu near the bottom-right corner of the screen.
   s.Advance(600);  // not a double click with the earlier press
   s.Display().WhenIdle([&] { s.Display().Key(TKey::kEscape); });
-  TrayPress(s, TMouseButton::mbRight);
+  s.TrayClick(TMouseButton::mbRight);
   EXPECT_EQ(popups, 1);
   EXPECT_EQ(s.Main().ControlMenu->PopupPoint(), (TPoint{924, 668}));
   // A double click restores once: the second press is a double click and does nothing.
@@ -134,25 +137,105 @@ TEST(Tray, TheTaskbarEntryBringsAHiddenClockBack) {
   EXPECT_FALSE(s.Main().Hide->Checked);
 }
 
-TEST(Tray, FocusTheWindowSystemHandsOnAfterAHideIsNotTheUsers) {
+// The shell reports each press as a button press or, a second one soon after at the same icon,
+// as a double click, which restores nothing; a third press starts a new click.
+struct PressesCase {
+  const char* name;
+  std::vector<int> pause_ms;  // before each press after the first
+  std::vector<intptr_t> messages;
+};
+
+class TrayPresses : public ::testing::TestWithParam<PressesCase> {};
+
+TEST_P(TrayPresses, ArriveAsPressesOrDoubleClicksAndRestoreOnce) {
+  const PressesCase& c = GetParam();
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "Hide");
+  std::vector<intptr_t> seen;
+  s.Main().HandleMessage(WM_TRAYICON, [&](TMessage& m) {
+    seen.push_back(m.lParam);
+    s.Main().TrayIconMessage(m);
+  });
+  s.Advance(600);
+  s.TrayClick();
+  for (int pause : c.pause_ms) {
+    s.Advance(pause);
+    s.TrayClick();
+  }
+  EXPECT_EQ(seen, c.messages);
+  EXPECT_TRUE(s.Main().Visible());
+  EXPECT_FALSE(Program.Hidden);
+  EXPECT_FALSE(s.Main().Hide->Checked);
+}
+
+constexpr intptr_t kDown = WM_LBUTTONDOWN, kUp = WM_LBUTTONDOWN + 1, kDouble = WM_LBUTTONDOWN + 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrayPresses,
+    ::testing::Values(
+        PressesCase{"DoubleClick", {100}, {kDown, kUp, kDouble, kUp}},
+        PressesCase{"ThirdPressIsANewClick", {100, 100}, {kDown, kUp, kDouble, kUp, kDown, kUp}},
+        PressesCase{"TwoSlowClicks", {600}, {kDown, kUp, kDown, kUp}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The taskbar entry focuses the application window, which hands the focus on to the form
+// that had it last. Here the window system gave that form the focus without raising it, so
+// the hand-over shows as the form coming to the front.
+class TaskbarEntry : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TaskbarEntry, HandsTheFocusToTheFormThatHadItLast) {
+  const bool about_last = GetParam();
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
   s.ChooseFromMenu({20, 20}, "About");
-  s.Main().HideClick(nullptr);
-  s.Click(s.On(s.About().Title));
-  ASSERT_FALSE(s.About().Visible());
-  // A window manager gives the focus to the application window, the one left mapped.
+  TForm* last = about_last ? static_cast<TForm*>(&s.About()) : &s.Main();
+  TForm* front = about_last ? static_cast<TForm*>(&s.Main()) : &s.About();
+  if (about_last) s.Click(s.On(s.Main().bmpClock, 20, 10));
+  ASSERT_EQ(s.Display().Stacking().front(), front->Handle());
+  s.Advance(600);
+  s.Display().Focus(last->Handle());
+  s.Process();
+  ASSERT_EQ(Application->Windows().Focused(), last);
+  ASSERT_EQ(s.Display().Stacking().front(), front->Handle());
+  s.Advance(600);
   s.Display().Focus(Application->Handle());
   s.Process();
+  EXPECT_EQ(Application->Windows().Focused(), last);
+  EXPECT_EQ(s.Display().Stacking().front(), last->Handle());
+  EXPECT_TRUE(s.About().Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClockOrAbout, TaskbarEntry, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "About" : "Clock"; });
+
+// When the last of the program's windows goes, the focus goes to the application window,
+// at the program's own request: the window system's focus that follows is not the user
+// activating the taskbar entry, which would bring the hidden clock back.
+TEST(Tray, WhenTheLastWindowHidesTheProgramFocusesTheApplicationWindow) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "About");
+  s.ChooseFromMenu(s.On(s.Main().bmpClock), "Hide");
+  ASSERT_TRUE(s.About().Visible());
+  ASSERT_EQ(s.Display().FocusAsked(), s.About().Handle());
+  s.Click(s.On(s.About().Title));
+  ASSERT_FALSE(s.About().Visible());
+  EXPECT_EQ(s.Display().FocusAsked(), Application->Handle());
   EXPECT_FALSE(s.Main().Visible());
   EXPECT_TRUE(Program.Hidden);
 }
 
 TEST(Tray, HiddenLoadedAtStartUpStaysVisibleUntilTheFirstTick) {
   TScenario s(kDay);
+  s.SetHive(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
+      "\"Top\"=dword:00000000\n\"Left\"=dword:00000000\n\"Hidden\"=dword:00000001\n"
+      "\"OnTop\"=dword:00000000\n\"YearEnd\"=dword:000007d1\n"
+      "\"LED Color\"=dword:0000ffff\n\"Background Color\"=dword:80000015\n");
   ASSERT_TRUE(s.Start());
-  Program.Hidden = true;  // as the settings would have it
-  TrayPress(s, TMouseButton::mbLeft);
+  s.TrayClick();
   EXPECT_TRUE(s.Main().Visible());
   EXPECT_TRUE(Program.Hidden);
   s.Tick();
@@ -178,6 +261,80 @@ TEST(Tray, ExitRemovesTheIconBeforeSaving) {
   EXPECT_FALSE(icon_at_first_write);
   EXPECT_NE(s.HiveText(), hive_before);
   EXPECT_TRUE(s.App().Terminated());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+bool Mapped(TScenario& s, HWND h) {
+  return s.Display().Surface(h)->mapped;
+}
+
+// A window manager may still iconify the program's windows (minimising the About window
+// takes its whole group with it); the tray icon and the taskbar entry always bring them back.
+enum class WayBack { kTrayLeft, kTrayRight, kTaskbar };
+
+class IconifiedGroup : public ::testing::TestWithParam<WayBack> {};
+
+TEST_P(IconifiedGroup, ComesBack) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "About");
+  const HWND app = Application->Handle();
+  s.Display().Iconify({s.About().Handle(), s.Main().Handle(), app});
+  s.Process();
+  ASSERT_FALSE(Mapped(s, s.Main().Handle()));
+  switch (GetParam()) {
+    case WayBack::kTrayLeft:
+      s.TrayClick(TMouseButton::mbLeft);
+      break;
+    case WayBack::kTrayRight:
+      s.TrayClick(TMouseButton::mbRight);
+      break;
+    case WayBack::kTaskbar:
+      s.Display().Focus(app);
+      s.Process();
+      break;
+  }
+  EXPECT_TRUE(Mapped(s, s.Main().Handle()));
+  EXPECT_TRUE(Mapped(s, s.About().Handle()));
+  EXPECT_TRUE(Mapped(s, app));
+  EXPECT_FALSE(Program.Hidden);  // brought back, not restored from Hide
+  EXPECT_FALSE(s.Main().Hide->Checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayOrTaskbar, IconifiedGroup,
+                         ::testing::Values(WayBack::kTrayLeft, WayBack::kTrayRight,
+                                           WayBack::kTaskbar));
+
+// After Hide the taskbar entry is the active one, so a taskbar's click on it asks to
+// minimise it: one click brings the clock back all the same.
+TEST(Taskbar, OneClickAfterHideBringsTheClockBack) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "Hide");
+  ASSERT_FALSE(s.Main().Visible());
+  const HWND app = Application->Handle();
+  s.Display().Iconify({app});
+  s.Process();
+  EXPECT_TRUE(s.Main().Visible());
+  EXPECT_FALSE(Program.Hidden);
+  EXPECT_TRUE(Mapped(s, app));
+}
+
+// While the clock is on the screen, minimising from the taskbar is the user's wish.
+TEST(Taskbar, MinimisingAVisibleClockKeepsItMinimised) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  const HWND app = Application->Handle();
+  s.Display().Iconify({s.Main().Handle(), app});
+  s.Process();
+  EXPECT_FALSE(Mapped(s, s.Main().Handle()));
+  EXPECT_FALSE(Mapped(s, app));
+  EXPECT_TRUE(s.Main().Visible());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Draws the program's pictures and writes them as the files resources/ holds:
-//   make_pictures OUTDIR
+// Draws the program's pictures and writes them as the files resources/ holds, and the
+// program's desktop icons as the files data/icons/ holds:
+//   make_pictures RESOURCES_DIR ICONS_DIR
 // The output depends on nothing but this code (no clock, no randomness, no trigonometry from
 // the C library), so the committed copies can be checked against a fresh run byte for byte.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -73,6 +75,13 @@ class TBytes {
   void U32(uint32_t v) {
     U16(v);
     U16(v >> 16);
+  }
+  // Big-endian, as PNG has it.
+  void U32Be(uint32_t v) {
+    U8(v >> 24);
+    U8(v >> 16);
+    U8(v >> 8);
+    U8(v);
   }
   void Append(const TBytes& other) {
     data_.insert(data_.end(), other.data_.begin(), other.data_.end());
@@ -361,6 +370,138 @@ TCanvas DrawAboutLogo() {
   return c;
 }
 
+// ---- Desktop icons --------------------------------------------------------------------------
+
+// The sizes of the program's icon in the desktop's icon theme; 32 is the pendulum unscaled.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// Colours with partial transparency, 0xAARRGGBB.
+struct TRgbaImage {
+  int size;
+  std::vector<uint32_t> px;
+};
+
+// The length shared by the intervals [a0, a1) and [b0, b1).
+int Overlap(int a0, int a1, int b0, int b1) {
+  return std::max(0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+// Scales a square icon to `size` by averaging the areas each output pixel covers, colours
+// weighted by their opacity. All in integers: whole-number enlargements stay sharp, and no
+// rounding of the C library can change a pixel.
+TRgbaImage ScaledIcon(const TCanvas& c, int size) {
+  const int n = c.width;
+  TRgbaImage out{size, std::vector<uint32_t>(size_t(size) * size)};
+  // Measured in 1/size of a source pixel, output pixel x spans [x*n, (x+1)*n) and source
+  // pixel s spans [s*size, (s+1)*size).
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      uint64_t alpha = 0, red = 0, green = 0, blue = 0;
+      for (int sy = y * n / size; sy < n && sy * size < (y + 1) * n; ++sy) {
+        const int wy = Overlap(y * n, (y + 1) * n, sy * size, (sy + 1) * size);
+        for (int sx = x * n / size; sx < n && sx * size < (x + 1) * n; ++sx) {
+          const uint32_t p = c.Get(sx, sy);
+          if (p == kClear) continue;
+          const uint64_t w = uint64_t(wy) * Overlap(x * n, (x + 1) * n, sx * size, (sx + 1) * size);
+          alpha += w;
+          red += w * (p >> 16 & 0xFF);
+          green += w * (p >> 8 & 0xFF);
+          blue += w * (p & 0xFF);
+        }
+      }
+      if (alpha == 0) continue;  // fully transparent: 0
+      const uint64_t area = uint64_t(n) * n;
+      auto mean = [&](uint64_t sum) { return uint32_t((sum + alpha / 2) / alpha); };
+      const uint32_t a = uint32_t((alpha * 255 + area / 2) / area);
+      out.px[size_t(y) * size + x] = a << 24 | mean(red) << 16 | mean(green) << 8 | mean(blue);
+    }
+  }
+  return out;
+}
+
+uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void PngChunk(TBytes& out, const char* type, const TBytes& data) {
+  out.U32Be(uint32_t(data.Size()));
+  const size_t start = out.Size();
+  for (int i = 0; i < 4; ++i) out.U8(uint8_t(type[i]));
+  out.Append(data);
+  out.U32Be(Crc32(out.Data(), start));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks: no compressor needed, and the icons
+// are small.
+TBytes ZlibStored(const TBytes& raw) {
+  const std::vector<uint8_t>& d = raw.Data();
+  TBytes z;
+  z.U8(0x78);  // deflate, 32 KiB window
+  z.U8(0x01);  // no dictionary; the check bits make 0x7801 a multiple of 31
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(0xFFFF, d.size() - at);
+    z.U8(at + n == d.size() ? 1 : 0);  // the last block's flag; block type 0, stored
+    z.U16(uint32_t(n));
+    z.U16(uint32_t(~n & 0xFFFF));
+    for (size_t i = 0; i < n; ++i) z.U8(d[at + i]);
+    at += n;
+  } while (at < d.size());
+  uint32_t a = 1, b = 0;  // Adler-32
+  for (uint8_t byte : d) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  z.U32Be(b << 16 | a);
+  return z;
+}
+
+// An 8-bit palette PNG with a transparency entry per colour: a quarter of the size of RGBA.
+TBytes EncodePng(const TRgbaImage& image) {
+  std::vector<uint32_t> palette;
+  TBytes rows;
+  for (int y = 0; y < image.size; ++y) {
+    rows.U8(0);  // filter: none
+    for (int x = 0; x < image.size; ++x) {
+      const uint32_t p = image.px[size_t(y) * image.size + x];
+      auto found = std::find(palette.begin(), palette.end(), p);
+      if (found == palette.end()) {
+        if (palette.size() == 256) throw std::runtime_error("icon of more than 256 colours");
+        found = palette.insert(palette.end(), p);
+      }
+      rows.U8(uint32_t(found - palette.begin()));
+    }
+  }
+  TBytes header, colours, opacity;
+  header.U32Be(uint32_t(image.size));
+  header.U32Be(uint32_t(image.size));
+  header.U8(8);  // bits per index
+  header.U8(3);  // palette
+  header.U8(0);  // deflate
+  header.U8(0);  // adaptive filtering
+  header.U8(0);  // not interlaced
+  for (uint32_t p : palette) {
+    colours.U8(p >> 16);
+    colours.U8(p >> 8);
+    colours.U8(p);
+    opacity.U8(p >> 24);
+  }
+  constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  TBytes out;
+  for (uint8_t b : kSignature) out.U8(b);
+  PngChunk(out, "IHDR", header);
+  PngChunk(out, "PLTE", colours);
+  PngChunk(out, "tRNS", opacity);
+  PngChunk(out, "IDAT", ZlibStored(rows));
+  PngChunk(out, "IEND", TBytes());
+  return out;
+}
+
 // ---- Output ---------------------------------------------------------------------------------
 
 void WriteFile(const std::string& path, const TBytes& bytes) {
@@ -372,11 +513,12 @@ void WriteFile(const std::string& path, const TBytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s RESOURCES_DIR ICONS_DIR\n", argv[0]);
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/";
+  const std::string icons = std::string(argv[2]) + "/";
   try {
     const TCanvas left = DrawPendulumLeft();
     WriteFile(dir + "clock_face.bmp", EncodeBmp24(DrawClockFace(), kFacePixelsPerMetre));
@@ -384,6 +526,10 @@ int main(int argc, char** argv) {
     WriteFile(dir + "pendulum_straight.ico", EncodeIcon16(DrawPendulumStraight()));
     WriteFile(dir + "pendulum_right.ico", EncodeIcon16(Mirrored(left)));
     WriteFile(dir + "about_logo.bmp", EncodeBmp24(DrawAboutLogo(), kFacePixelsPerMetre));
+    for (int size : kIconSizes) {
+      WriteFile(icons + "quorvel-" + std::to_string(size) + ".png",
+                EncodePng(ScaledIcon(left, size)));
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_pictures: %s\n", e.what());
     return 1;

@@ -13,6 +13,7 @@
 #include "platform/core/timer.h"
 #include "platform/widgets/form.h"
 #include "platform/winapi/message_box.h"
+#include "platform/winapi/notification_area.h"
 
 namespace forms {
 
@@ -37,17 +38,19 @@ std::string DemangledName(const std::exception& e) {
 TApplication::TApplication(TBackend& backend)
     : TComponent(nullptr), backend_(backend), windows_(backend) {
   Application = this;
+  notification_area_ = std::make_unique<TNotificationArea>();
   backend_.SetEventSink(this);
   TSize screen = backend_.ScreenSize();
   TSurfaceParams params;
   params.kind = TSurfaceKind::kApplication;
-  params.bounds = TRect::FromSize(screen.cx / 2, screen.cy / 2, 0, 0);
+  params.placement = {{screen.cx / 2, screen.cy / 2}, {0, 0}};
   backend_.CreateSurface(kApplicationHandle, params);
   backend_.ShowSurface(kApplicationHandle, false);
 }
 
 TApplication::~TApplication() {
   // Forms and timers report to the application as they go, so they go first.
+  notification_area_.reset();
   DestroyComponents();
   backend_.SetEventSink(nullptr);
   backend_.DestroySurface(kApplicationHandle);
@@ -60,8 +63,13 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 void TApplication::FinishCreate(TForm* form, const char* description) {
-  if (!main_form_) main_form_ = form;
+  bool first = !main_form_;
+  if (first) main_form_ = form;
   form->ReadDescription(description);
+  // The program's icon is its main window's: the taskbar entry shows it.
+  if (first && !form->Icon().Pixels().Empty()) {
+    backend_.SetSurfaceIcon(kApplicationHandle, form->Icon().Pixels());
+  }
   Guard([form] {
     if (form->OnCreate) form->OnCreate(form);
   });
@@ -218,24 +226,38 @@ void TApplication::DispatchQueued(TQueued& item) {
       break;
     case TQueued::Kind::kFocus:
       if (item.surface == kApplicationHandle) {
-        if (!windows_.FocusReportCounts(item.surface)) break;
-        // The taskbar entry hands the focus on to the form that had it last.
-        if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) {
-          windows_.Activate(f);
-        }
-        if (OnTaskbarActivate) OnTaskbarActivate(this);
+        TaskbarActivated();
       } else {
         windows_.FocusIn(item.surface);
       }
       break;
-    case TQueued::Kind::kClose:
-      if (TForm* f = windows_.FindWindow(item.surface); f && f->Enabled()) f->CloseRequested();
+    case TQueued::Kind::kIconic:
+      windows_.SetIconic(item.surface, item.iconic);
+      // With none of the program's windows on the screen, its taskbar entry stays the active
+      // one, and a taskbar asks to minimise it at a click; the user means to bring it back.
+      if (item.surface == kApplicationHandle && item.iconic && !AnyFormVisible()) {
+        TaskbarActivated();
+      }
       break;
+    case TQueued::Kind::kClose: {
+      // Closing the taskbar entry closes the program's main window.
+      TForm* f =
+          item.surface == kApplicationHandle ? main_form_ : windows_.FindWindow(item.surface);
+      if (f && f->Enabled()) f->CloseRequested();
+      break;
+    }
     case TQueued::Kind::kMoved:
       if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
       break;
     case TQueued::Kind::kTray:
-      DispatchTrayMouse(item);
+      // Whatever the window manager did with the windows, a press on the icon brings them
+      // back.
+      if (item.action == TMouseAction::kPress) windows_.RestoreIconic();
+      notification_area_->PointerInput(item.icon_key, item.action, item.button, item.point,
+                                       item.icon, (item.shift & ssDouble) != 0);
+      break;
+    case TQueued::Kind::kTrayLeave:
+      notification_area_->PointerLeft(item.icon_key);
       break;
     case TQueued::Kind::kPosted:
       if (TForm* f = windows_.FindWindow(item.message.hwnd)) f->Dispatch(item.message);
@@ -246,6 +268,20 @@ void TApplication::DispatchQueued(TQueued& item) {
   }
 }
 
+void TApplication::TaskbarActivated() {
+  windows_.RestoreIconic();
+  // The taskbar entry hands the focus on to the form that had it last.
+  if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) windows_.Activate(f);
+  if (OnTaskbarActivate) OnTaskbarActivate(this);
+}
+
+bool TApplication::AnyFormVisible() const {
+  for (const TForm* f : windows_.All()) {
+    if (f->Role() == TWindowRole::kForm && f->Visible()) return true;
+  }
+  return false;
+}
+
 void TApplication::DispatchMouse(const TQueued& item) {
   if (grabber_) {
     grabber_->GrabbedMouse(item.action, item.button, item.point);
@@ -254,112 +290,38 @@ void TApplication::DispatchMouse(const TQueued& item) {
   TForm* form = windows_.CaptureForm();
   if (!form) form = windows_.FindWindow(item.surface);
   if (!form || form->Role() == TWindowRole::kMenu || !form->Visible() || !form->Enabled()) return;
-  // A press on a window of the program activates it before the press is handled.
-  if (item.action == TMouseAction::kPress && windows_.Focused() != form) windows_.Activate(form);
-  if (!form->Visible()) return;
-  MouseToForm(form, item.action, item.button, item.point, item.shift);
+  // A press that focuses the window comes after the window system's report of that focus,
+  // so the window's activation has run, and may have hidden it.
+  form->MouseInput(item.action, item.button, item.point, item.shift);
 }
 
-void TApplication::MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
-                               TShiftState shift) {
-  TPoint origin = form->ClientOrigin();
-  int cx = screen.x - origin.x;
-  int cy = screen.y - origin.y;
-  bool captured = windows_.CaptureForm() == form;
-  TControl* target = captured ? windows_.CaptureControl() : form->ControlAt(cx, cy);
-  TObject* sender = target ? static_cast<TObject*>(target) : form;
-  int x = target ? cx - target->Left() : cx;
-  int y = target ? cy - target->Top() : cy;
-  const TMouseEvent& down = target ? target->OnMouseDown : form->OnMouseDown;
-  const TMouseMoveEvent& move = target ? target->OnMouseMove : form->OnMouseMove;
-  const TMouseEvent& up = target ? target->OnMouseUp : form->OnMouseUp;
-  auto* button_control = dynamic_cast<TButton*>(target);
-  if (button_control && !button_control->Enabled) button_control = nullptr;
-
-  switch (action) {
-    case TMouseAction::kPress:
-      if (button == TMouseButton::mbLeft) {
-        windows_.SetCapture(form, target);
-        pressed_form_ = form;
-        pressed_control_ = target;
-        if (button_control) button_control->SetPressed(true);
-      }
-      if (down) down(sender, button, shift, x, y);
-      break;
-    case TMouseAction::kMove:
-      if (button_control && pressed_control_ == target) {
-        button_control->SetPressed(target->BoundsRect().Contains(cx, cy));
-      }
-      if (move) move(sender, shift, x, y);
-      break;
-    case TMouseAction::kRelease: {
-      bool left = button == TMouseButton::mbLeft;
-      bool clicked =
-          left && pressed_form_ == form && pressed_control_ == target &&
-          (target ? target->BoundsRect().Contains(cx, cy)
-                  : (cx >= 0 && cy >= 0 && cx < form->ClientWidth() && cy < form->ClientHeight()));
-      if (left) {
-        windows_.ReleaseCapture();
-        pressed_form_ = nullptr;
-        pressed_control_ = nullptr;
-        if (button_control) button_control->SetPressed(false);
-      }
-      if (up) up(sender, button, shift, x, y);
-      if (clicked) {
-        const TNotifyEvent& click = target ? target->OnClick : form->OnClick;
-        if (click) click(sender);
-      }
-      break;
-    }
-  }
-}
-
-void TApplication::DispatchTrayMouse(const TQueued& item) {
-  auto icon = std::find_if(tray_icons_.begin(), tray_icons_.end(),
-                           [&](const TTrayIcon& i) { return i.key == item.icon_key; });
-  if (icon == tray_icons_.end() || icon->callback_message == 0) return;
-  uint32_t base = item.button == TMouseButton::mbLeft    ? WM_LBUTTONDOWN
-                  : item.button == TMouseButton::mbRight ? WM_RBUTTONDOWN
-                                                         : WM_MBUTTONDOWN;
-  uint32_t mouse_message = WM_MOUSEMOVE;
-  if (item.action == TMouseAction::kPress) {
-    mouse_message = (item.shift & ssDouble) ? base + 2 : base;
-  } else if (item.action == TMouseAction::kRelease) {
-    mouse_message = base + 1;
-  }
-  if (TForm* f = windows_.FindWindow(icon->hwnd)) {
-    TMessage m{icon->hwnd, icon->callback_message, icon->id, intptr_t(mouse_message)};
-    f->Dispatch(m);
-  }
-}
-
-bool TApplication::TLastPress::IsDouble(uint32_t from, TMouseButton with, TPoint p, int64_t now) {
-  bool is_double = source == from && button == with && now - time <= kDoubleClickMs &&
-                   std::abs(at.x - p.x) <= kDoubleClickSlop &&
-                   std::abs(at.y - p.y) <= kDoubleClickSlop;
+TApplication::TQueued TApplication::PointerReport(TQueued::Kind kind, uint32_t source,
+                                                  TMouseAction action, TMouseButton button,
+                                                  TPoint point, TLastPress& last) {
+  TQueued q = Report(kind, source);
+  q.action = action;
+  q.button = button;
+  q.point = point;
+  if (action != TMouseAction::kPress) return q;
+  int64_t now = backend_.MonotonicMs();
+  bool is_double = last.source == source && last.button == button &&
+                   now - last.time <= kDoubleClickMs &&
+                   std::abs(last.at.x - point.x) <= kDoubleClickSlop &&
+                   std::abs(last.at.y - point.y) <= kDoubleClickSlop;
   if (is_double) {
-    time = -1000000;  // a third press starts a new click
+    q.shift |= ssDouble;
+    last.time = -1000000;  // a third press starts a new click
   } else {
-    *this = {from, with, p, now};
+    last = {source, button, point, now};
   }
-  return is_double;
+  return q;
 }
 
 // Backend reports become queued messages; they are handled by whichever loop runs next.
 
 void TApplication::MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
                               TPoint screen) {
-  TQueued q;
-  q.kind = TQueued::Kind::kMouse;
-  q.surface = surface;
-  q.action = action;
-  q.button = button;
-  q.point = screen;
-  if (action == TMouseAction::kPress &&
-      last_press_.IsDouble(surface, button, screen, backend_.MonotonicMs())) {
-    q.shift |= ssDouble;
-  }
-  Enqueue(std::move(q));
+  Enqueue(PointerReport(TQueued::Kind::kMouse, surface, action, button, screen, last_press_));
 }
 
 TApplication::TQueued TApplication::Report(TQueued::Kind kind, TSurfaceId surface) {
@@ -383,22 +345,30 @@ void TApplication::CloseRequest(TSurfaceId surface) {
   Enqueue(Report(TQueued::Kind::kClose, surface));
 }
 
+void TApplication::Iconified(TSurfaceId surface, bool iconic) {
+  TQueued q = Report(TQueued::Kind::kIconic, surface);
+  q.iconic = iconic;
+  Enqueue(std::move(q));
+}
+
 void TApplication::Moved(TSurfaceId surface, TPoint outer_top_left) {
   TQueued q = Report(TQueued::Kind::kMoved, surface);
   q.point = outer_top_left;
   Enqueue(std::move(q));
 }
 
-void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) {
-  TQueued q;
-  q.kind = TQueued::Kind::kTray;
+void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button,
+                             TPoint screen, const TRect& icon) {
+  TQueued q =
+      PointerReport(TQueued::Kind::kTray, icon_key, action, button, screen, last_tray_press_);
   q.icon_key = icon_key;
-  q.action = action;
-  q.button = button;
-  if (action == TMouseAction::kPress &&
-      last_tray_press_.IsDouble(icon_key, button, {}, backend_.MonotonicMs())) {
-    q.shift |= ssDouble;
-  }
+  q.icon = icon;
+  Enqueue(std::move(q));
+}
+
+void TApplication::TrayLeave(uint32_t icon_key) {
+  TQueued q = Report(TQueued::Kind::kTrayLeave, 0);
+  q.icon_key = icon_key;
   Enqueue(std::move(q));
 }
 

@@ -18,6 +18,7 @@
 namespace forms {
 
 class TForm;
+class TNotificationArea;
 class TTimer;
 class TPopupMenu;
 
@@ -80,21 +81,26 @@ class TApplication : public TComponent, private TBackendEvents {
   // The user activated the program's taskbar entry.
   TNotifyEvent OnTaskbarActivate;
 
-  // The program's notification-area icons; their mouse reports go to the owning window as
-  // its callback message.
-  struct TTrayIcon {
-    uint32_t key;
-    HWND hwnd;
-    uint32_t id;
-    uint32_t callback_message;
-  };
-  std::vector<TTrayIcon>& TrayIcons() { return tray_icons_; }
+  // The program's icons in the notification area, and their tooltip.
+  TNotificationArea& NotificationArea() { return *notification_area_; }
 
   static constexpr HWND kApplicationHandle = 1;
 
  private:
   struct TQueued {
-    enum class Kind { kMouse, kKey, kFocus, kClose, kMoved, kTray, kTick, kPosted, kCall };
+    enum class Kind {
+      kMouse,
+      kKey,
+      kFocus,
+      kClose,
+      kMoved,
+      kIconic,
+      kTray,
+      kTrayLeave,
+      kTick,
+      kPosted,
+      kCall
+    };
     Kind kind = Kind::kPosted;
     TSurfaceId surface = 0;
     TMouseAction action = TMouseAction::kMove;
@@ -105,6 +111,8 @@ class TApplication : public TComponent, private TBackendEvents {
     TTimer* timer = nullptr;
     TMessage message;
     uint32_t icon_key = 0;
+    TRect icon;  // the tray icon's slot on the screen
+    bool iconic = false;
     std::function<void()> call;
   };
   void FinishCreate(TForm* form, const char* description);
@@ -116,9 +124,20 @@ class TApplication : public TComponent, private TBackendEvents {
   int MsUntilNextTimer() const;
   void DispatchQueued(TQueued& item);
   void DispatchMouse(const TQueued& item);
-  void DispatchTrayMouse(const TQueued& item);
-  void MouseToForm(TForm* form, TMouseAction action, TMouseButton button, TPoint screen,
-                   TShiftState shift);
+  // The user activated the program's taskbar entry.
+  void TaskbarActivated();
+  bool AnyFormVisible() const;
+  // The press before, to tell a double click: the same source, place and button, soon
+  // enough after.
+  struct TLastPress {
+    uint32_t source = 0;
+    TMouseButton button = TMouseButton::mbLeft;
+    TPoint at;
+    int64_t time = -1000000;
+  };
+  // A pointer report as a queued message, a press marked when it doubles the one before.
+  TQueued PointerReport(TQueued::Kind kind, uint32_t source, TMouseAction action,
+                        TMouseButton button, TPoint point, TLastPress& last);
 
   // TBackendEvents
   void MouseInput(TSurfaceId surface, TMouseAction action, TMouseButton button,
@@ -127,7 +146,10 @@ class TApplication : public TComponent, private TBackendEvents {
   void FocusIn(TSurfaceId surface) override;
   void CloseRequest(TSurfaceId surface) override;
   void Moved(TSurfaceId surface, TPoint outer_top_left) override;
-  void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) override;
+  void Iconified(TSurfaceId surface, bool iconic) override;
+  void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
+                 const TRect& icon) override;
+  void TrayLeave(uint32_t icon_key) override;
 
   TBackend& backend_;
   TWindowManager windows_;
@@ -138,17 +160,8 @@ class TApplication : public TComponent, private TBackendEvents {
   std::deque<TQueued> queue_;  // by value: a tick allocates nothing
   std::vector<TTimer*> timers_;
   TInputGrabber* grabber_ = nullptr;
-  TControl* pressed_control_ = nullptr;  // where the left press of a click began
-  TForm* pressed_form_ = nullptr;
-  // The press before, to tell a double click: the same place and button, soon enough.
-  struct TLastPress {
-    uint32_t source = 0;
-    TMouseButton button = TMouseButton::mbLeft;
-    TPoint at;
-    int64_t time = -1000000;
-    bool IsDouble(uint32_t source, TMouseButton button, TPoint at, int64_t now);
-  } last_press_, last_tray_press_;
-  std::vector<TTrayIcon> tray_icons_;
+  TLastPress last_press_, last_tray_press_;
+  std::unique_ptr<TNotificationArea> notification_area_;
 };
 
 // The one application object of the running program.

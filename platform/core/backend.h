@@ -27,10 +27,20 @@ enum class TSurfaceKind {
   kMenu,         // a popup menu: no window-manager involvement, shown with an input grab
 };
 
+// Where a surface stands: the top-left of its outer frame on the screen (of the window
+// itself when it has none), and the size of its client area, the part the core paints.
+// The origin is the program's own number; a window system whose coordinates cannot reach
+// it places the window as near as they go.
+struct TPlacement {
+  TPoint origin;
+  TSize client;
+  friend bool operator==(const TPlacement&, const TPlacement&) = default;
+};
+
 struct TSurfaceParams {
   TSurfaceKind kind = TSurfaceKind::kPopup;
   std::string title;
-  TRect bounds;                   // outer bounds on the screen; the client is inset by the frame
+  TPlacement placement;
   TSurfaceId owner = 0;           // the owning surface (transient-for), 0 for none
   const TPixels* icon = nullptr;  // window icon, or null
   bool modal = false;             // a modal dialog of the program
@@ -51,7 +61,8 @@ class TCanvas {
 
 enum class TMouseAction { kPress, kRelease, kMove };
 
-enum class TKey { kEscape, kEnter, kUp, kDown, kLeft, kRight, kTab, kSpace, kOther };
+// kBackTab is Tab with Shift held.
+enum class TKey { kEscape, kEnter, kUp, kDown, kLeft, kRight, kTab, kBackTab, kSpace, kOther };
 
 // What the backend reports. Every call is made from inside TBackend::WaitForEvents.
 class TBackendEvents {
@@ -63,13 +74,20 @@ class TBackendEvents {
                           TPoint screen) = 0;
   virtual void KeyInput(TSurfaceId surface, TKey key) = 0;
   // The window system gave this surface the keyboard focus (a click, the taskbar, alt-tab).
+  // A press that focuses a surface is reported after its focus, as one click.
   virtual void FocusIn(TSurfaceId surface) = 0;
   // The window manager asks to close the surface.
   virtual void CloseRequest(TSurfaceId surface) = 0;
-  // The window manager moved a kDialog surface; its new outer top-left.
+  // The window system put the surface elsewhere than the core placed it (a window manager
+  // keeping it on the screen, or moving it for the user); its new outer top-left.
   virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
-  // Pointer input on a notification-area icon.
-  virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button) = 0;
+  // The window manager iconified (minimised) the surface, or brought it back.
+  virtual void Iconified(TSurfaceId surface, bool iconic) = 0;
+  // Pointer input on a notification-area icon whose slot on the screen is `icon`.
+  virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
+                         const TRect& icon) = 0;
+  // The pointer left the icon (or the icon left the screen under it).
+  virtual void TrayLeave(uint32_t icon_key) = 0;
 };
 
 class TBackend {
@@ -79,8 +97,11 @@ class TBackend {
 
   virtual void CreateSurface(TSurfaceId id, const TSurfaceParams& params) = 0;
   virtual void DestroySurface(TSurfaceId id) = 0;
-  virtual void SetSurfaceBounds(TSurfaceId id, const TRect& outer) = 0;
+  virtual void PlaceSurface(TSurfaceId id, const TPlacement& placement) = 0;
   virtual void SetSurfaceTitle(TSurfaceId id, const std::string& title) = 0;
+  // The picture taskbars and title bars show for the window; it stays valid while the
+  // surface lives.
+  virtual void SetSurfaceIcon(TSurfaceId id, const TPixels& icon) = 0;
   // Maps the surface; with `activate` it also takes the keyboard focus.
   virtual void ShowSurface(TSurfaceId id, bool activate) = 0;
   virtual void HideSurface(TSurfaceId id) = 0;
@@ -103,8 +124,8 @@ class TBackend {
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
 
   // A notification-area icon: added on first set, updated after. Where no tray host runs,
-  // the backend keeps the icon and docks it when a host appears.
-  virtual void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) = 0;
+  // the backend keeps the icon and docks it when a host appears. Its tooltip is the core's.
+  virtual void TraySet(uint32_t icon_key, const TPixels& icon) = 0;
   virtual void TrayRemove(uint32_t icon_key) = 0;
 
   virtual int64_t MonotonicMs() = 0;

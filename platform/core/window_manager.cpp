@@ -1,20 +1,16 @@
 #include "platform/core/window_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/application.h"
 #include "platform/widgets/form.h"
 
 namespace forms {
 
-namespace {
-// A focus report for another surface this soon after we asked for one is the window
-// system catching up with an earlier request, not the user.
-constexpr int64_t kFocusSettleMs = 500;
-}  // namespace
-
 void TWindowManager::Register(TForm* window) {
   windows_.push_back(window);
+  if (application_topmost_) window->SetTopmost(true);
 }
 
 void TWindowManager::Unregister(TForm* window) {
@@ -62,7 +58,6 @@ void TWindowManager::Show(TForm* window, bool activate) {
   } else {
     backend_.ShowSurface(window->Handle(), focus);
   }
-  if (focus) AskedForFocus(window);
 }
 
 void TWindowManager::Hide(TForm* window) {
@@ -75,8 +70,9 @@ void TWindowManager::Hide(TForm* window) {
   if (TForm* next = NextToActivate(window)) {
     Activate(next);
   } else {
-    // Where the window system puts the focus now is its own choice, not the user's.
-    AskedForFocus(nullptr);
+    // With no window of the program left to take it, the focus goes to the application
+    // window, as the platform hands it to the owner; the program stays the active one.
+    backend_.RaiseSurface(TApplication::kApplicationHandle, true);
   }
 }
 
@@ -98,7 +94,6 @@ void TWindowManager::BringToFront(TForm* window) {
 void TWindowManager::Activate(TForm* window) {
   if (!window->Visible() || window->Role() == TWindowRole::kMenu) return;
   backend_.RaiseSurface(window->Handle(), true);
-  AskedForFocus(window);
   TakeFocus(window);
 }
 
@@ -106,22 +101,30 @@ void TWindowManager::FocusIn(HWND handle) {
   TForm* window = FindWindow(handle);
   if (!window || !window->Visible() || !window->Enabled()) return;
   if (window->Role() == TWindowRole::kMenu) return;
-  if (FocusReportCounts(handle) && focused_ != window) TakeFocus(window);
+  if (focused_ != window) TakeFocus(window);
 }
 
-bool TWindowManager::FocusReportCounts(HWND handle) {
-  if (focus_asked_ == handle) {
-    focus_asked_ = 0;
-    return false;  // the focus we asked for: nothing new
+void TWindowManager::SetIconic(HWND handle, bool iconic) {
+  if (iconic) {
+    if (std::find(iconic_.begin(), iconic_.end(), handle) == iconic_.end()) {
+      iconic_.push_back(handle);
+    }
+  } else {
+    std::erase(iconic_, handle);
   }
-  if (focus_asked_ && backend_.MonotonicMs() - focus_asked_at_ < kFocusSettleMs) return false;
-  focus_asked_ = 0;
-  return true;
 }
 
-void TWindowManager::AskedForFocus(TForm* window) {
-  focus_asked_ = window ? window->Handle() : kNoWindow;
-  focus_asked_at_ = backend_.MonotonicMs();
+bool TWindowManager::Iconic(HWND handle) const {
+  return std::find(iconic_.begin(), iconic_.end(), handle) != iconic_.end();
+}
+
+void TWindowManager::RestoreIconic() {
+  for (HWND handle : std::exchange(iconic_, {})) {
+    TForm* window = FindWindow(handle);
+    if (handle == TApplication::kApplicationHandle || (window && window->Visible())) {
+      backend_.ShowSurface(handle, false);
+    }
+  }
 }
 
 void TWindowManager::TakeFocus(TForm* window) {
@@ -161,6 +164,11 @@ void TWindowManager::EndModal(TForm* dialog) {
   if (it == modal_stack_.end()) return;
   for (TForm* w : it->second) w->SetEnabled(true);
   modal_stack_.erase(it);
+}
+
+bool TWindowManager::SetApplicationTopmost(bool topmost) {
+  application_topmost_ = topmost;
+  return SetTopmost(windows_, topmost);
 }
 
 bool TWindowManager::SetTopmost(const std::vector<TForm*>& windows, bool topmost) {

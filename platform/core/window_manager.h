@@ -35,10 +35,15 @@ class TWindowManager {
   void Activate(TForm* window);
   // The window system moved the focus to one of our surfaces.
   void FocusIn(HWND handle);
-  // Whether a focus report is the user's doing, and not the window system catching up with
-  // a focus change the program made itself (showing, activating, or hiding the focused
-  // window) a moment ago.
-  bool FocusReportCounts(HWND handle);
+
+  // The window manager iconified a window of the program (the application window among
+  // them), or brought it back. The program's own idea of what is visible stays as it was.
+  void SetIconic(HWND handle, bool iconic);
+  bool Iconic(HWND handle) const;
+  bool AnyIconic() const { return !iconic_.empty(); }
+  // Brings every iconified window back, so that a click on the tray icon or the taskbar
+  // entry never leaves the clock lost among the window manager's icons.
+  void RestoreIconic();
   TForm* Focused() const { return focused_; }
   TForm* LastForm() const { return last_form_; }
 
@@ -56,12 +61,16 @@ class TWindowManager {
   // Keeps the windows in the topmost band or takes them out; false when the window
   // system refuses for any of them.
   bool SetTopmost(const std::vector<TForm*>& windows, bool topmost);
+  // The same for everything the application window owns: every form and dialog of the
+  // program, and those made later while it stays so, so that its own boxes and the colour
+  // chooser stack above the clock.
+  bool SetApplicationTopmost(bool topmost);
+  bool ApplicationTopmost() const { return application_topmost_; }
 
  private:
   void MoveToFront(TForm* window);
   // The focus moves to the window; OnActivate by the rule above.
   void TakeFocus(TForm* window);
-  void AskedForFocus(TForm* window);
   TForm* NextToActivate(TForm* leaving) const;
 
   TBackend& backend_;
@@ -71,9 +80,8 @@ class TWindowManager {
   TForm* capture_form_ = nullptr;
   TControl* capture_control_ = nullptr;
   std::vector<std::pair<TForm*, std::vector<TForm*>>> modal_stack_;  // dialog, windows it disabled
-  static constexpr HWND kNoWindow = HWND(-1);
-  HWND focus_asked_ = 0;  // the surface we last asked the window system to focus
-  int64_t focus_asked_at_ = 0;
+  std::vector<HWND> iconic_;
+  bool application_topmost_ = false;
 };
 
 }  // namespace forms

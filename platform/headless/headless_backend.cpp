@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace forms {
 
@@ -99,9 +100,9 @@ void THeadlessBackend::WaitForEvents(int timeout_ms) {
 void THeadlessBackend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   TSurface s;
   s.params = params;
-  s.bounds = params.bounds;
   s.title = params.title;
-  ResizeRaster(s);
+  s.icon = params.icon;
+  Place(s, params.placement);
   surfaces_[id] = std::move(s);
 }
 
@@ -112,25 +113,32 @@ void THeadlessBackend::DestroySurface(TSurfaceId id) {
   if (pressed_ == id) pressed_.reset();
 }
 
-void THeadlessBackend::ResizeRaster(TSurface& s) {
+// The frame this display draws round a dialog decides the outer bounds.
+void THeadlessBackend::Place(TSurface& s, const TPlacement& placement) {
   TRect f = s.params.kind == TSurfaceKind::kDialog ? DialogFrame() : TRect{};
-  int w = std::max(0, s.bounds.Width() - f.left - f.right);
-  int h = std::max(0, s.bounds.Height() - f.top - f.bottom);
+  s.bounds = TRect::FromSize(placement.origin.x, placement.origin.y,
+                             placement.client.cx + f.left + f.right,
+                             placement.client.cy + f.top + f.bottom);
+  int w = std::max(0, placement.client.cx);
+  int h = std::max(0, placement.client.cy);
   if (w == s.raster.width && h == s.raster.height) return;
   s.raster.width = w;
   s.raster.height = h;
   s.raster.argb.assign(size_t(w) * h, 0xFF000000u);
 }
 
-void THeadlessBackend::SetSurfaceBounds(TSurfaceId id, const TRect& outer) {
+void THeadlessBackend::PlaceSurface(TSurfaceId id, const TPlacement& placement) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
-  it->second.bounds = outer;
-  ResizeRaster(it->second);
+  Place(it->second, placement);
 }
 
 void THeadlessBackend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.title = title;
+}
+
+void THeadlessBackend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
+  if (auto it = surfaces_.find(id); it != surfaces_.end()) it->second.icon = &icon;
 }
 
 void THeadlessBackend::ToFront(TSurfaceId id) {
@@ -138,22 +146,27 @@ void THeadlessBackend::ToFront(TSurfaceId id) {
   stacking_.insert(stacking_.begin(), id);
 }
 
-void THeadlessBackend::ShowSurface(TSurfaceId id, bool) {
+void THeadlessBackend::ShowSurface(TSurfaceId id, bool activate) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
+  if (activate) focus_asked_ = focused_ = id;
   it->second.mapped = true;
   ToFront(id);
+  // Mapped again, an iconified window comes back, as a window manager brings it back.
+  if (std::exchange(it->second.iconic, false) && sink_) sink_->Iconified(id, false);
 }
 
 void THeadlessBackend::HideSurface(TSurfaceId id) {
   auto it = surfaces_.find(id);
   if (it == surfaces_.end()) return;
   it->second.mapped = false;
+  it->second.iconic = false;
   std::erase(stacking_, id);
   if (pressed_ == id) pressed_.reset();
 }
 
-void THeadlessBackend::RaiseSurface(TSurfaceId id, bool) {
+void THeadlessBackend::RaiseSurface(TSurfaceId id, bool activate) {
+  if (activate) focus_asked_ = focused_ = id;
   auto it = surfaces_.find(id);
   if (it != surfaces_.end() && it->second.mapped) ToFront(id);
 }
@@ -182,10 +195,14 @@ TTextExtent THeadlessBackend::MeasureText(const TFontRequest& font, std::string_
   return {int(text.size()) * advance, font.height * 4 / 5, font.height / 5 + 1};
 }
 
-void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) {
-  TTrayEntry& e = tray_[icon_key];
+void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon) {
+  auto [it, added] = tray_.try_emplace(icon_key);
+  TTrayEntry& e = it->second;
+  if (added) {
+    int right = tray_corner.x < 0 ? screen_.cx : tray_corner.x;
+    e.slot = TRect::FromSize(right - 36 * int(tray_.size()), tray_corner.y, 32, 32);
+  }
   e.icon = icon;
-  e.tip = tip;
   ++e.updates;
 }
 
@@ -220,7 +237,15 @@ void THeadlessBackend::Move(TPoint screen) {
 void THeadlessBackend::Press(TPoint screen, TMouseButton button) {
   TSurfaceId id = Target(screen);
   if (!id) return;
-  if (!grab_) pressed_ = id;
+  if (!grab_) {
+    pressed_ = id;
+    // Click to focus, as window managers do: raised and focused first, then the press.
+    if (focused_ != id) {
+      focused_ = id;
+      ToFront(id);
+      sink_->FocusIn(id);
+    }
+  }
   sink_->MouseInput(id, TMouseAction::kPress, button, screen);
 }
 
@@ -236,6 +261,7 @@ void THeadlessBackend::Key(TKey key) {
 }
 
 void THeadlessBackend::Focus(TSurfaceId id) {
+  focused_ = id;
   sink_->FocusIn(id);
 }
 
@@ -251,8 +277,28 @@ void THeadlessBackend::MoveByUser(TSurfaceId id, TPoint p) {
   sink_->Moved(id, p);
 }
 
-void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button) {
-  sink_->TrayMouse(icon_key, action, button);
+void THeadlessBackend::Iconify(const std::vector<TSurfaceId>& ids) {
+  for (TSurfaceId id : ids) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end() || !it->second.mapped) continue;
+    it->second.mapped = false;
+    it->second.iconic = true;
+    std::erase(stacking_, id);
+    sink_->Iconified(id, true);
+  }
+}
+
+void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button,
+                                 std::optional<TPoint> at) {
+  auto it = tray_.find(icon_key);
+  if (it == tray_.end()) return;
+  const TRect& slot = it->second.slot;
+  TPoint p = at.value_or(TPoint{slot.left + slot.Width() / 2, slot.top + slot.Height() / 2});
+  sink_->TrayMouse(icon_key, action, button, p, slot);
+}
+
+void THeadlessBackend::TrayLeave(uint32_t icon_key) {
+  sink_->TrayLeave(icon_key);
 }
 
 }  // namespace forms

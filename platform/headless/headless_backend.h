@@ -26,15 +26,17 @@ class THeadlessBackend : public TBackend {
     TSurfaceParams params;
     TRect bounds;  // outer
     bool mapped = false;
+    bool iconic = false;  // iconified by the user through the window manager
     bool above = false;
     std::string title;
+    const TPixels* icon = nullptr;
     TPixels raster;  // the client area as painted
     int paints = 0;
   };
   struct TTrayEntry {
     TPixels icon;
-    std::string tip;
     int updates = 0;
+    TRect slot;  // where the tray shows it: a row of 32x32 slots along the top right
   };
 
   // The clock: local time and the monotonic clock move together.
@@ -50,7 +52,12 @@ class THeadlessBackend : public TBackend {
   void RequestClose(TSurfaceId id);
   // The user moves a window through the window manager.
   void MoveByUser(TSurfaceId id, TPoint outer_top_left);
-  void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button);
+  // The window manager iconifies the windows (as one minimised transient takes its group).
+  void Iconify(const std::vector<TSurfaceId>& ids);
+  // Pointer input on a tray icon, at a point of its slot (its middle by default).
+  void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button,
+                 std::optional<TPoint> at = std::nullopt);
+  void TrayLeave(uint32_t icon_key);
 
   // Steps that run, one each time the program waits with nothing to do (inside a menu, a
   // dialog or a message box).
@@ -62,16 +69,21 @@ class THeadlessBackend : public TBackend {
   std::optional<TSurfaceId> SurfaceAt(TPoint screen) const;
   const std::map<uint32_t, TTrayEntry>& Tray() const { return tray_; }
   std::vector<TSurfaceId> Stacking() const { return stacking_; }  // front first
+  // The surface the program last asked to have the keyboard focus.
+  TSurfaceId FocusAsked() const { return focus_asked_; }
 
   // Make the window system refuse keep-above requests.
   bool refuse_above = false;
+  // Where the tray's row of icon slots ends on the right; new icons go to its left.
+  TPoint tray_corner{-1, 2};  // -1: the screen's right edge
 
   // TBackend
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
   void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
   void DestroySurface(TSurfaceId id) override;
-  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void PlaceSurface(TSurfaceId id, const TPlacement& placement) override;
   void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
+  void SetSurfaceIcon(TSurfaceId id, const TPixels& icon) override;
   void ShowSurface(TSurfaceId id, bool activate) override;
   void HideSurface(TSurfaceId id) override;
   void RaiseSurface(TSurfaceId id, bool activate) override;
@@ -83,7 +95,7 @@ class THeadlessBackend : public TBackend {
   TRect DialogFrame() override { return {3, 22, 3, 3}; }
   TSize ScreenSize() override { return screen_; }
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
-  void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
+  void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   int64_t MonotonicMs() override { return now_ms_; }
   TLocalTime LocalTime() override;
@@ -92,7 +104,7 @@ class THeadlessBackend : public TBackend {
  private:
   TSurfaceId Target(TPoint screen) const;
   void ToFront(TSurfaceId id);
-  void ResizeRaster(TSurface& s);
+  void Place(TSurface& s, const TPlacement& placement);
 
   TSize screen_;
   TBackendEvents* sink_ = nullptr;
@@ -100,6 +112,8 @@ class THeadlessBackend : public TBackend {
   std::vector<TSurfaceId> stacking_;  // front first
   std::optional<TSurfaceId> grab_;
   std::optional<TSurfaceId> pressed_;  // holds the pointer from a press to its release
+  TSurfaceId focus_asked_ = 0;
+  TSurfaceId focused_ = 0;  // where the keyboard focus is, by the program's or the user's doing
   std::map<uint32_t, TTrayEntry> tray_;
   std::deque<std::function<void()>> script_;
   int64_t now_ms_ = 1000000;

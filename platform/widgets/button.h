@@ -1,4 +1,5 @@
-// A push button of the library's own dialogs.
+// A push button of the library's own dialogs: pressed while the left button holds it, its
+// click on release over it, Space or Enter while it has the focus.
 #pragma once
 
 #include <string>
@@ -18,11 +19,19 @@ class TButton : public TControl {
   bool Default = false;
   bool Enabled = true;
   TFont Font;
-  void SetPressed(bool pressed);
   bool Pressed() const { return pressed_; }
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void Click() override;
+  bool KeyDown(TKey key) override;
+  bool CanFocus() const override { return Enabled; }
   void Paint(TCanvas& canvas) override;
 
  private:
+  void SetPressed(bool pressed);
+  bool held_ = false;  // the left button went down on it and is not released yet
   bool pressed_ = false;
 };
 

@@ -14,34 +14,7 @@ namespace forms {
 namespace {
 
 constexpr int kColumns = 8;
-constexpr int kSwatchW = 21;
-constexpr int kSwatchH = 17;
-constexpr int kGapX = 5;
-constexpr int kGapY = 5;
 constexpr int kMargin = 8;
-
-class TSwatch : public TControl {
- public:
-  TSwatch(TComponent* owner, std::optional<TColor> color) : TControl(owner), color_(color) {}
-  void SetSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    Invalidate();
-  }
-  void Paint(TCanvas& canvas) override {
-    TRect r = BoundsRect();
-    canvas.FillRect(r, ColorToRgb(clBtnFace));
-    if (selected_) FrameRect(canvas, r, ColorToRgb(clBlack));
-    TRect well{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-    Draw3DFrame(canvas, well, false);
-    TRect inside{well.left + 2, well.top + 2, well.right - 2, well.bottom - 2};
-    canvas.FillRect(inside, ColorToRgb(color_.value_or(clWhite)));
-  }
-
- private:
-  std::optional<TColor> color_;  // none: an empty custom-colour well
-  bool selected_ = false;
-};
 
 }  // namespace
 
@@ -66,32 +39,24 @@ const std::vector<TColor>& TColorChooser::BasicColors() {
 TColorChooser::TColorChooser(TComponent* owner, TColor initial)
     : TDialogForm(owner), chosen_(initial) {
   SetCaption("Color");
-  int grid_width = kColumns * kSwatchW + (kColumns - 1) * kGapX;
   int y = kMargin;
   AddLabel("Basic colors:", kMargin, y);
   y += 18;
   const auto& colors = BasicColors();
-  for (size_t i = 0; i < colors.size(); ++i) {
-    auto* s = new TSwatch(this, colors[i]);
-    int col = int(i) % kColumns, row = int(i) / kColumns;
-    s->SetBounds(kMargin + col * (kSwatchW + kGapX), y + row * (kSwatchH + kGapY), kSwatchW,
-                 kSwatchH);
-    int index = int(i);
-    s->OnClick = [this, index](TObject*) { Select(index); };
-    InsertControl(s);
-    swatches_.push_back(s);
-  }
-  y += 6 * (kSwatchH + kGapY) + 4;
+  basic_ = new TSwatchGrid(this, {colors.begin(), colors.end()}, kColumns, true);
+  basic_->SetOrigin(kMargin, y);
+  basic_->OnSelect = [this](int index) { chosen_ = BasicColors()[index]; };
+  InsertControl(basic_);
+  y = basic_->BoundsRect().bottom + TSwatchGrid::kGapY + 4;
   AddLabel("Custom colors:", kMargin, y);
   y += 18;
   // The custom-colour part stays closed and cannot be opened: its wells are empty.
-  for (int i = 0; i < 2 * kColumns; ++i) {
-    auto* s = new TSwatch(this, std::nullopt);
-    s->SetBounds(kMargin + (i % kColumns) * (kSwatchW + kGapX),
-                 y + (i / kColumns) * (kSwatchH + kGapY), kSwatchW, kSwatchH);
-    InsertControl(s);
-  }
-  y += 2 * (kSwatchH + kGapY) + 6;
+  auto* custom =
+      new TSwatchGrid(this, std::vector<std::optional<TColor>>(2 * kColumns), kColumns, false);
+  custom->SetOrigin(kMargin, y);
+  InsertControl(custom);
+  y = custom->BoundsRect().bottom + TSwatchGrid::kGapY + 6;
+  int grid_width = basic_->Width();
   TButton* define = AddButton("Define Custom Colors >>", 0, false, kMargin, y);
   define->SetBounds(kMargin, y, grid_width, 23);
   define->OnClick = nullptr;
@@ -105,18 +70,21 @@ TColorChooser::TColorChooser(TComponent* owner, TColor initial)
   SetTop(std::max(0, (Screen->Height() - Height()) / 3));
   auto it = std::find(colors.begin(), colors.end(), initial);
   if (it != colors.end()) Select(int(it - colors.begin()));
+  SetActiveControl(basic_);
 }
 
 void TColorChooser::Select(int index) {
-  if (selected_ >= 0) static_cast<TSwatch*>(swatches_[selected_])->SetSelected(false);
-  selected_ = index;
-  static_cast<TSwatch*>(swatches_[index])->SetSelected(true);
+  basic_->Select(index);
   chosen_ = BasicColors()[index];
+}
+
+int TColorChooser::Selected() const {
+  return basic_->Selected();
 }
 
 TRect TColorChooser::SwatchRect(int index) const {
   TPoint o = ClientOrigin();
-  return swatches_[index]->BoundsRect().Offset(o.x, o.y);
+  return basic_->BoxRect(index).Offset(o.x, o.y);
 }
 
 }  // namespace forms

@@ -5,10 +5,13 @@
 
 #include "platform/graphics/colors.h"
 #include "platform/widgets/dialog_form.h"
+#include "platform/widgets/swatch_grid.h"
 
 namespace forms {
 
 // The colour chooser: a grid of basic colours, a locked custom-colour part, OK and Cancel.
+// The grid has the keyboard focus first: the arrow keys choose in it, Tab moves on to the
+// buttons, Space and Enter confirm, Escape cancels.
 class TColorChooser : public TDialogForm {
  public:
   TColorChooser(TComponent* owner, TColor initial);
@@ -17,14 +20,13 @@ class TColorChooser : public TDialogForm {
   // The colour OK confirms: the chosen swatch, or the initial colour.
   TColor Chosen() const { return chosen_; }
   void Select(int index);
-  int Selected() const { return selected_; }
+  int Selected() const;
   // A swatch's rectangle on the screen.
   TRect SwatchRect(int index) const;
 
  private:
-  std::vector<TControl*> swatches_;
+  TSwatchGrid* basic_ = nullptr;
   TColor chosen_;
-  int selected_ = -1;
 };
 
 }  // namespace forms

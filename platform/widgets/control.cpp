@@ -24,6 +24,32 @@ void TControl::SetParent(TForm* form) {
   parent_ = form;
 }
 
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+bool TControl::KeyDown(TKey) {
+  return false;
+}
+
+void TControl::SetFocused(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  Invalidate();
+}
+
 void TControl::Invalidate() {
   if (parent_ && visible_) parent_->InvalidateRect(bounds_);
 }

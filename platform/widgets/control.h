@@ -36,6 +36,20 @@ class TControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
 
+  // Input its form routes to the control, in the control's own coordinates. The defaults
+  // run the handlers bound to the events.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // A left press and release over the control.
+  virtual void Click();
+  // A key while the control has its form's focus; false when the control has no use for it.
+  virtual bool KeyDown(TKey key);
+  // Whether the keyboard focus can rest on the control (Tab stops there).
+  virtual bool CanFocus() const { return false; }
+  bool Focused() const { return focused_; }
+  void SetFocused(bool focused);
+
   virtual void Paint(TCanvas& canvas) = 0;
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;
 
@@ -44,6 +58,7 @@ class TControl : public TComponent {
 
  private:
   bool visible_ = true;
+  bool focused_ = false;
   TForm* parent_ = nullptr;
 };
 

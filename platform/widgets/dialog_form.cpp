@@ -54,6 +54,7 @@ int TDialogForm::ShowModal() {
   TWindowManager& wm = Application->Windows();
   TForm* previous = wm.Focused();
   modal_result_ = 0;
+  if (!ActiveControl()) SelectNext(true);
   wm.BeginModal(this);
   Show();
   Application->ModalLoop([this] { return modal_result_ != 0 || !Visible(); });
@@ -66,10 +67,14 @@ int TDialogForm::ShowModal() {
 void TDialogForm::KeyDown(TKey key) {
   if (key == TKey::kEscape) {
     modal_result_ = mrCancel;
-  } else if (key == TKey::kEnter) {
-    for (TButton* b : buttons_) {
-      if (b->Default) modal_result_ = b->ModalResult;
-    }
+    return;
+  }
+  if (key == TKey::kTab || key == TKey::kBackTab) return TForm::KeyDown(key);
+  if (ActiveControl() && ActiveControl()->KeyDown(key)) return;
+  // What the focused control has no use for, Enter and Space confirm with the default button.
+  if (key != TKey::kEnter && key != TKey::kSpace) return;
+  for (TButton* b : buttons_) {
+    if (b->Default) b->Click();
   }
 }
 

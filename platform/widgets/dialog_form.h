@@ -16,7 +16,9 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
 // A modal dialog built from the library's controls: OK/Cancel buttons close it with their
-// result, Enter presses the default button, Escape and a close request cancel.
+// result; Tab moves the focus between its controls, Space and Enter press the focused
+// button (or, where the focused control has no use for them, the default one), Escape and
+// a close request cancel.
 class TDialogForm : public TForm {
  public:
   explicit TDialogForm(TComponent* owner);

@@ -16,6 +16,22 @@ void FrameRect(TCanvas& canvas, const TRect& r, TRgb colour) {
   canvas.FillRect({r.right - 1, r.top, r.right, r.bottom}, colour);
 }
 
+void DrawFocusRect(TCanvas& canvas, const TRect& r) {
+  // A checkerboard of the outline's pixels.
+  TRgb ink = ColorToRgb(clBlack);
+  auto dot = [&](int x, int y) {
+    if ((x + y) % 2 == 0) canvas.FillRect({x, y, x + 1, y + 1}, ink);
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    dot(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    dot(r.left, y);
+    dot(r.right - 1, y);
+  }
+}
+
 void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised) {
   TRgb light = ColorToRgb(raised ? clBtnHighlight : clBtnShadow);
   TRgb dark = ColorToRgb(raised ? cl3DDkShadow : clBtnHighlight);

@@ -10,6 +10,8 @@ namespace forms {
 
 // A one-pixel outline just inside the rectangle.
 void FrameRect(TCanvas& canvas, const TRect& r, TRgb colour);
+// The dotted outline that marks where the keyboard focus is.
+void DrawFocusRect(TCanvas& canvas, const TRect& r);
 // Raised (or sunken) three-dimensional edge, as buttons and panels draw it.
 void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised);
 

@@ -65,7 +65,11 @@ int TForm::FrameHeight() const {
 
 TPoint TForm::ClientOrigin() const {
   TRect f = Frame();
-  return {left_ + f.left, top_ + f.top};
+  return {SaturatingAdd(left_, f.left), SaturatingAdd(top_, f.top)};
+}
+
+TPlacement TForm::Placement() const {
+  return {{left_, top_}, {client_width_, client_height_}};
 }
 
 void TForm::SetLeft(int left) {
@@ -100,8 +104,7 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::ApplyBounds() {
   if (surface_created_) {
-    Application->Backend().SetSurfaceBounds(handle_,
-                                            TRect::FromSize(left_, top_, Width(), Height()));
+    Application->Backend().PlaceSurface(handle_, Placement());
   }
 }
 
@@ -135,7 +138,7 @@ void TForm::EnsureSurface() {
            : border_style_ == TBorderStyle::bsDialog ? TSurfaceKind::kDialog
                                                      : TSurfaceKind::kPopup;
   p.title = caption_;
-  p.bounds = TRect::FromSize(left_, top_, Width(), Height());
+  p.placement = Placement();
   p.owner = TApplication::kApplicationHandle;
   p.icon = icon_.Pixels().Empty() ? nullptr : &icon_.Pixels();
   p.modal = modal_;
@@ -183,6 +186,8 @@ void TForm::InsertControl(TControl* control) {
 
 void TForm::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  if (active_control_ == control) active_control_ = nullptr;
+  if (press_.control == control) press_ = {};
   if (Application && Application->Windows().CaptureControl() == control) {
     Application->Windows().ReleaseCapture();
   }
@@ -223,22 +228,104 @@ void TForm::Dispatch(TMessage& message) {
   if (it != message_handlers_.end()) it->second(message);
 }
 
-void TForm::KeyDown(TKey) {}
+void TForm::MouseInput(TMouseAction action, TMouseButton button, TPoint screen, TShiftState shift) {
+  TWindowManager& wm = Application->Windows();
+  TPoint origin = ClientOrigin();
+  int cx = screen.x - origin.x;
+  int cy = screen.y - origin.y;
+  TControl* target = wm.CaptureForm() == this ? wm.CaptureControl() : ControlAt(cx, cy);
+  int x = target ? cx - target->Left() : cx;
+  int y = target ? cy - target->Top() : cy;
+  const bool left = button == TMouseButton::mbLeft;
+  switch (action) {
+    case TMouseAction::kPress:
+      if (left) {
+        wm.SetCapture(this, target);
+        press_ = {true, target};
+      }
+      target ? target->MouseDown(button, shift, x, y) : MouseDown(button, shift, x, y);
+      break;
+    case TMouseAction::kMove:
+      target ? target->MouseMove(shift, x, y) : MouseMove(shift, x, y);
+      break;
+    case TMouseAction::kRelease: {
+      bool inside = target ? target->BoundsRect().Contains(cx, cy)
+                           : TRect::FromSize(0, 0, client_width_, client_height_).Contains(cx, cy);
+      bool clicked = left && press_.held && press_.control == target && inside;
+      if (left) {
+        wm.ReleaseCapture();
+        press_ = {};
+      }
+      target ? target->MouseUp(button, shift, x, y) : MouseUp(button, shift, x, y);
+      if (clicked) target ? target->Click() : Click();
+      break;
+    }
+  }
+}
+
+void TForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TForm::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TForm::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TForm::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TForm::KeyDown(TKey key) {
+  if (key == TKey::kTab || key == TKey::kBackTab) {
+    SelectNext(key == TKey::kTab);
+  } else if (active_control_) {
+    active_control_->KeyDown(key);
+  }
+}
+
+void TForm::SetActiveControl(TControl* control) {
+  if (active_control_ == control) return;
+  if (active_control_) active_control_->SetFocused(false);
+  active_control_ = control;
+  if (control) control->SetFocused(true);
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<TControl*> stops;
+  for (TControl* c : controls_) {
+    if (c->Visible() && c->CanFocus()) stops.push_back(c);
+  }
+  if (stops.empty()) return;
+  auto at = std::find(stops.begin(), stops.end(), active_control_);
+  int n = int(stops.size());
+  int index = at == stops.end() ? (forward ? 0 : n - 1)
+                                : (int(at - stops.begin()) + (forward ? 1 : n - 1)) % n;
+  SetActiveControl(stops[index]);
+}
 
 TPoint ClientToScreen(TObject* sender, TPoint p) {
   if (auto* control = dynamic_cast<TControl*>(sender); control && control->Parent()) {
     TPoint o = control->Parent()->ClientOrigin();
-    return {o.x + control->Left() + p.x, o.y + control->Top() + p.y};
+    return {SaturatingAdd(SaturatingAdd(o.x, control->Left()), p.x),
+            SaturatingAdd(SaturatingAdd(o.y, control->Top()), p.y)};
   }
   if (auto* form = dynamic_cast<TForm*>(sender)) {
     TPoint o = form->ClientOrigin();
-    return {o.x + p.x, o.y + p.y};
+    return {SaturatingAdd(o.x, p.x), SaturatingAdd(o.y, p.y)};
   }
   return p;
 }
 
 void TForm::CloseRequested() {
-  Hide();
+  if (OnClose) {
+    OnClose(this);
+  } else {
+    Hide();
+  }
 }
 
 void TForm::ReadDescription(const std::string& resource_name) {
@@ -335,6 +422,8 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
     OnCreate = reader.Handler<TNotifyEvent>(value);
   } else if (name == "OnActivate") {
     OnActivate = reader.Handler<TNotifyEvent>(value);
+  } else if (name == "OnClose") {
+    OnClose = reader.Handler<TNotifyEvent>(value);
   } else {
     return ReadMouseEvents(name, value, reader, OnClick, OnMouseDown, OnMouseMove, OnMouseUp);
   }

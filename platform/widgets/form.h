@@ -52,6 +52,8 @@ class TForm : public TComponent {
   void SetClientSize(int width, int height);
   // Where the client area's top-left is on the screen.
   TPoint ClientOrigin() const;
+  // What the window system is told of the window's place and size.
+  TPlacement Placement() const;
 
   TBorderStyle BorderStyle() const { return border_style_; }
   void SetBorderStyle(TBorderStyle style);
@@ -76,6 +78,7 @@ class TForm : public TComponent {
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;
+  TNotifyEvent OnClose;
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
@@ -117,9 +120,26 @@ class TForm : public TComponent {
   // The window manager moved the window.
   void PlacedBySystem(TPoint outer_top_left);
 
-  // Keys while the window has the focus; the library's dialogs answer Enter and Escape.
+  // Pointer input on the window, in screen coordinates: hit-tested against the controls
+  // (or the one that captured the pointer with a left press) and routed to it, or to the
+  // form's own handlers over the bare client area. A left press and release over the same
+  // control is its click.
+  void MouseInput(TMouseAction action, TMouseButton button, TPoint screen, TShiftState shift);
+  // The form's own input over its bare client area; the defaults run the bound handlers.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void Click();
+
+  // Keys while the window has the focus: Tab moves the focus between the controls that take
+  // it, the focused control gets the rest.
   virtual void KeyDown(TKey key);
-  // The window manager asks to close the window: a form merely hides.
+  TControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TControl* control);
+  // Moves the focus to the next (or previous) control that takes it.
+  void SelectNext(bool forward);
+  // The window manager asks to close the window: OnClose runs, or without one the form
+  // merely hides.
   virtual void CloseRequested();
 
   // Binds a field of the form class to the component of that name in the description.
@@ -160,6 +180,12 @@ class TForm : public TComponent {
   bool shown_before_ = false;
   bool surface_created_ = false;
   std::vector<TControl*> controls_;
+  TControl* active_control_ = nullptr;
+  // Where the left press of a click began: a control, or the bare form.
+  struct TPress {
+    bool held = false;
+    TControl* control = nullptr;
+  } press_;
   TRect invalid_;
   std::map<uint32_t, std::function<void(TMessage&)>> message_handlers_;
   THandlerTable handlers_;

@@ -3,6 +3,7 @@
 #include "platform/core/application.h"
 #include "platform/widgets/drawing.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/text_layout.h"
 
 namespace forms {
 
@@ -37,33 +38,7 @@ void TLabel::SetColor(TColor color) {
 
 std::vector<std::string> TLabel::Lines() const {
   if (!word_wrap_) return {caption_};
-  // Break at spaces so that each line fits the box; a word wider than the box stands alone.
-  std::vector<std::string> lines;
-  std::string line;
-  size_t pos = 0;
-  while (pos < caption_.size()) {
-    size_t end = caption_.find(' ', pos);
-    if (end == std::string::npos) end = caption_.size();
-    std::string word = caption_.substr(pos, end - pos);
-    std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && MeasureText(font_.Request(), candidate).width > Width()) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = candidate;
-    }
-    pos = end + 1;
-    // Runs of spaces stay inside a line; they never start one.
-    while (pos < caption_.size() && caption_[pos] == ' ') {
-      if (!line.empty()) line += ' ';
-      ++pos;
-    }
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
-  for (std::string& l : lines) {
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-  }
-  return lines;
+  return WrapText(font_.Request(), caption_, Width());
 }
 
 void TLabel::AdjustSize() {

@@ -93,11 +93,9 @@ void TMenuWindow::PaintRows(TCanvas& canvas) const {
 }
 
 TMenuItem* TMenuWindow::Track(TPoint at) {
-  // Left-aligned at the point; moved back only as far as needed to stay on the screen.
-  int left = std::max(0, std::min(at.x, Screen->Width() - Width()));
-  int top = std::max(0, std::min(at.y, Screen->Height() - Height()));
-  SetLeft(left);
-  SetTop(top);
+  TPoint place = PlaceAt(at, {Width(), Height()}, {Screen->Width(), Screen->Height()});
+  SetLeft(place.x);
+  SetTop(place.y);
   opened_at_ = at;
   Show();
   Application->Backend().GrabInput(Handle());
@@ -132,7 +130,18 @@ void TMenuWindow::SetHighlight(int row) {
   highlighted_ = row;
 }
 
-void TMenuWindow::GrabbedMouse(TMouseAction action, TMouseButton, TPoint screen) {
+TPoint TMenuWindow::PlaceAt(TPoint at, TSize menu, TSize screen) {
+  // Its top-left at the point; where it would run off the right or the bottom edge it opens
+  // to the left of or above the point instead, so the pointer stays at a corner, off the
+  // items. A menu larger than the screen keeps to its top-left corner.
+  auto axis = [](int point, int size, int room) {
+    if (int64_t(point) + size <= room) return std::max(point, 0);
+    return std::max(int(std::max<int64_t>(int64_t(point) - size, 0)), 0);
+  };
+  return {axis(at.x, menu.cx, screen.cx), axis(at.y, menu.cy, screen.cy)};
+}
+
+void TMenuWindow::GrabbedMouse(TMouseAction action, TMouseButton button, TPoint screen) {
   int row = RowAt(screen);
   bool inside = TRect::FromSize(Left(), Top(), Width(), Height()).Contains(screen.x, screen.y);
   switch (action) {
@@ -151,8 +160,9 @@ void TMenuWindow::GrabbedMouse(TMouseAction action, TMouseButton, TPoint screen)
       SetHighlight(row);
       break;
     case TMouseAction::kRelease:
-      // The release of the press that opened the menu chooses nothing.
-      if (armed_ && row >= 0) Choose(row);
+      // Items are chosen with the left or the right button; the release of the press that
+      // opened the menu chooses nothing.
+      if (armed_ && row >= 0 && button != TMouseButton::mbMiddle) Choose(row);
       break;
   }
 }

@@ -14,9 +14,11 @@ class TMenuWindow : public TForm, public TInputGrabber {
   TMenuWindow(TComponent* owner, const std::vector<TMenuItem*>& items);
   const char* ClassName() const override { return "TMenuWindow"; }
 
-  // Shows the menu at the point (kept on the screen) and tracks it until it closes; the
-  // chosen item, or null when dismissed.
+  // Shows the menu at the point and tracks it until it closes; the chosen item, or null when
+  // dismissed.
   TMenuItem* Track(TPoint at);
+  // Where a menu of that size opens for the point on that screen.
+  static TPoint PlaceAt(TPoint at, TSize menu, TSize screen);
   // The item's rectangle on the screen (tests click it through the same input path).
   TRect ItemRect(const TMenuItem* item) const;
 

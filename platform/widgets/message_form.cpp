@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "platform/core/application.h"
+#include "platform/core/screen.h"
 #include "platform/widgets/dialog_form.h"
+#include "platform/widgets/text_layout.h"
 
 namespace forms {
 
@@ -55,13 +57,28 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, const std
     : TDialogForm(owner), text_(text), stop_icon_(stop_icon) {
   SetCaption(caption);
   SetPosition(TPosition::poScreenCenter);
-  int text_left = kMargin + (stop_icon_ ? kIconSize + kMargin : 0);
+  const int buttons_width = with_cancel ? 75 * 2 + 6 : 75;
+  const int text_left = kMargin + (stop_icon_ ? kIconSize + kMargin : 0);
+  // As the platform's own boxes do, the text wraps to keep the box within five eighths of
+  // the screen's width, and the box is never larger than the screen.
+  const TRect frame = Frame();
+  const int frame_w = frame.left + frame.right, frame_h = frame.top + frame.bottom;
+  const int screen_w = Screen->Width(), screen_h = Screen->Height();
+  int max_client =
+      std::min(std::max(screen_w * 5 / 8, buttons_width + 2 * kMargin + frame_w), screen_w) -
+      frame_w;
+  int wrap_width = std::max(max_client - text_left - kMargin, 1);
+  // Room for the text above the buttons: what does not fit is cut off.
+  int text_room = screen_h - frame_h - kMargin - 23 - 2 * kMargin;
   int y = kMargin;
   int text_width = 0;
-  for (const std::string& line : SplitLines(text)) {
-    TLabel* l = AddLabel(line, text_left, y);
-    text_width = std::max(text_width, l->Width());
-    y += std::max(l->Height(), 13);
+  for (const std::string& paragraph : SplitLines(text)) {
+    for (const std::string& line : WrapText(DialogFont(), paragraph, wrap_width)) {
+      if (y > kMargin && y + 13 > kMargin + text_room) break;
+      TLabel* l = AddLabel(line, text_left, y);
+      text_width = std::max(text_width, l->Width());
+      y += std::max(l->Height(), 13);
+    }
   }
   int text_bottom = std::max(y, stop_icon_ ? kMargin + kIconSize : 0);
   if (stop_icon_) {
@@ -69,14 +86,13 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, const std
     icon->SetBounds(kMargin, kMargin, kIconSize, kIconSize);
     InsertControl(icon);
   }
-  bool two = with_cancel;
-  int buttons_width = two ? 75 * 2 + 6 : 75;
-  int width = std::max(text_left + text_width + kMargin, buttons_width + 2 * kMargin);
-  int buttons_top = text_bottom + kMargin;
-  int x = (width - buttons_width) / 2;
+  int width = std::min(std::max(text_left + text_width + kMargin, buttons_width + 2 * kMargin),
+                       std::max(max_client, 1));
+  int buttons_top = std::min(text_bottom, kMargin + text_room) + kMargin;
+  int x = std::max((width - buttons_width) / 2, 0);
   AddButton("OK", mrOk, true, x, buttons_top);
-  if (two) AddButton("Cancel", mrCancel, false, x + 81, buttons_top);
-  SetClientSize(width, buttons_top + 23 + kMargin);
+  if (with_cancel) AddButton("Cancel", mrCancel, false, x + 81, buttons_top);
+  SetClientSize(width, std::min(buttons_top + 23 + kMargin, std::max(screen_h - frame_h, 1)));
 }
 
 }  // namespace forms

@@ -10,35 +10,24 @@ namespace forms {
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
   TWindowManager& wm = Application->Windows();
-  // The application window stands for every form of the program; a form for itself.
-  std::vector<TForm*> targets;
-  if (hwnd == Application->Handle()) {
-    for (TComponent* c : Application->Components()) {
-      auto* f = dynamic_cast<TForm*>(c);
-      if (f && f->Role() == TWindowRole::kForm) targets.push_back(f);
-    }
-  } else if (TForm* f = wm.FindWindow(hwnd)) {
-    targets.push_back(f);
-  } else {
-    return 0;
+  const bool stacking = insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST;
+  const bool topmost = insert_after == HWND_TOPMOST;
+  // The application window is always shown and has no place of its own; it stands for
+  // every window it owns.
+  if (hwnd == Application->Handle()) return !stacking || wm.SetApplicationTopmost(topmost);
+  TForm* f = wm.FindWindow(hwnd);
+  if (!f) return 0;
+  bool ok = !stacking || wm.SetTopmost({f}, topmost);
+  if (!(flags & SWP_NOMOVE)) {
+    f->SetLeft(x);
+    f->SetTop(y);
   }
-  bool ok = true;
-  if (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
-    ok = wm.SetTopmost(targets, insert_after == HWND_TOPMOST);
+  if (!(flags & SWP_NOSIZE)) {
+    f->SetWidth(cx);
+    f->SetHeight(cy);
   }
-  if (hwnd != Application->Handle()) {
-    TForm* f = targets.front();
-    if (!(flags & SWP_NOMOVE)) {
-      f->SetLeft(x);
-      f->SetTop(y);
-    }
-    if (!(flags & SWP_NOSIZE)) {
-      f->SetWidth(cx);
-      f->SetHeight(cy);
-    }
-    if (flags & SWP_SHOWWINDOW) wm.Show(f, !(flags & SWP_NOACTIVATE));
-  }
-  return ok ? 1 : 0;
+  if (flags & SWP_SHOWWINDOW) wm.Show(f, !(flags & SWP_NOACTIVATE));
+  return ok;
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {

@@ -27,7 +27,6 @@ TX11Atoms::TX11Atoms(Display* display) {
       {"_NET_WM_WINDOW_TYPE", &TX11Atoms::net_wm_window_type},
       {"_NET_WM_WINDOW_TYPE_NORMAL", &TX11Atoms::net_wm_window_type_normal},
       {"_NET_WM_WINDOW_TYPE_DIALOG", &TX11Atoms::net_wm_window_type_dialog},
-      {"_NET_WM_WINDOW_OPACITY", &TX11Atoms::net_wm_window_opacity},
       {"_NET_ACTIVE_WINDOW", &TX11Atoms::net_active_window},
       {"_NET_SUPPORTING_WM_CHECK", &TX11Atoms::net_supporting_wm_check},
       {"_NET_FRAME_EXTENTS", &TX11Atoms::net_frame_extents},

@@ -26,7 +26,6 @@ struct TX11Atoms {
   Atom net_wm_window_type;
   Atom net_wm_window_type_normal;
   Atom net_wm_window_type_dialog;
-  Atom net_wm_window_opacity;
   Atom net_active_window;
   Atom net_supporting_wm_check;
   Atom net_frame_extents;

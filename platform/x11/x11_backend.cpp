@@ -10,9 +10,9 @@
 //          a window manager manages, so with a window manager this is a real mapped window:
 //          1 by 1 pixel, undecorated, asked for at (-1, -1), off the screen. Where the
 //          window manager keeps windows on the screen it lands in a corner instead, so it
-//          is also kept below all other windows (_NET_WM_STATE_BELOW) and shows nothing
-//          under a compositor (transparent contents of a 32-bit visual, and
-//          _NET_WM_WINDOW_OPACITY 0). It leads the window group; the other windows are
+//          has an empty shape (X's Shape extension): no pixel to show and none to click,
+//          whatever the window manager does with it; it is also kept below all other
+//          windows (_NET_WM_STATE_BELOW). It leads the window group; the other windows are
 //          transient for it and skip the taskbar, so its entry is the only one. Without a
 //          window manager there is no taskbar either, and it stays unmapped; it is mapped
 //          and unmapped as window managers come and go.
@@ -25,6 +25,7 @@
 #include "platform/x11/x11_window_hints.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <poll.h>
 
@@ -75,26 +76,28 @@ TX11Backend::TX11Backend(Display* display)
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
-  XVisualInfo argb{};
-  if (XMatchVisualInfo(display_, screen_, 32, TrueColor, &argb)) {
-    argb_visual_ = argb.visual;
-    argb_colormap_ = XCreateColormap(display_, root_, argb_visual_, AllocNone);
-  }
+  icons_ = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
+  int shape_event = 0, shape_error = 0;
+  shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error);
   // The root's mask is ours alone: the tray's host announcements, the window manager coming
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
   wm_running_ = DetectWindowManager();
   tray_ = std::make_unique<TX11Tray>(
-      display_, screen_, [this](uint32_t key, TMouseAction action, TMouseButton button) {
-        if (sink_) sink_->TrayMouse(key, action, button);
+      display_, screen_,
+      [this](uint32_t key, TMouseAction action, TMouseButton button, TPoint at, const TRect& slot) {
+        if (sink_) sink_->TrayMouse(key, action, button, at, slot);
+      },
+      [this](uint32_t key) {
+        if (sink_) sink_->TrayLeave(key);
       });
 }
 
 TX11Backend::~TX11Backend() {
   tray_.reset();
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
+  icons_.reset();
   XFreeGC(display_, gc_);
-  if (argb_colormap_) XFreeColormap(display_, argb_colormap_);
 }
 
 TX11Surface* TX11Backend::Find(TSurfaceId id) {
@@ -117,9 +120,11 @@ void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   surface->id = id;
   surface->kind = params.kind;
   surface->modal = params.modal;
-  surface->outer = params.bounds;
-  surface->last_seen = {params.bounds.left, params.bounds.top};
-  surface->client = ClientSize(*surface, params.bounds);
+  surface->origin = params.placement.origin;
+  surface->client =
+      params.kind == TSurfaceKind::kApplication
+          ? TSize{1, 1}
+          : TSize{std::max(1, params.placement.client.cx), std::max(1, params.placement.client.cy)};
   if (params.kind == TSurfaceKind::kApplication) {
     application_ = id;
     application_title_ = params.title;
@@ -141,17 +146,10 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
   attrs.border_pixel = 0;
   attrs.colormap = colormap_;
   attrs.event_mask = kSurfaceEvents;
-  TPoint at{surface.outer.left, surface.outer.top};
-  Visual* visual = visual_;
-  int depth = depth_;
+  TPoint at = ToXPoint(surface.origin);
   if (surface.kind == TSurfaceKind::kApplication) {
     at = {kOffScreen, kOffScreen};
-    if (argb_visual_) {
-      visual = argb_visual_;
-      depth = 32;
-      attrs.colormap = argb_colormap_;
-    }
-    attrs.background_pixel = 0;  // with alpha: fully transparent
+    attrs.background_pixel = BlackPixel(display_, screen_);  // never seen: it has no shape
     mask |= CWBackPixel;
   } else {
     // No background: Expose is answered from the back buffer, so the server clearing the
@@ -164,8 +162,13 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
     attrs.save_under = True;
     mask |= CWOverrideRedirect | CWSaveUnder;
   }
-  return XCreateWindow(display_, root_, at.x, at.y, surface.client.cx, surface.client.cy, 0, depth,
-                       InputOutput, visual, mask, &attrs);
+  Window window = XCreateWindow(display_, root_, at.x, at.y, surface.client.cx, surface.client.cy,
+                                0, depth_, InputOutput, visual_, mask, &attrs);
+  if (surface.kind == TSurfaceKind::kApplication && shape_) {
+    XShapeCombineRectangles(display_, window, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XShapeCombineRectangles(display_, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  }
+  return window;
 }
 
 void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
@@ -178,21 +181,18 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   SetTitleHints(display_, atoms_, surface.window, params.title);
   SetClassHint(display_, surface.window, WindowClass(params));
   SetMotifHints(display_, atoms_, surface.window, dialog);
-  TPoint at =
-      application ? TPoint{kOffScreen, kOffScreen} : TPoint{surface.outer.left, surface.outer.top};
+  TPoint at = application ? TPoint{kOffScreen, kOffScreen} : ToXPoint(surface.origin);
   SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
   SetProcessHints(display_, atoms_, surface.window);
-  if (params.icon) SetIconHint(display_, atoms_, surface.window, *params.icon);
+  if (params.icon)
+    SetIconHints(display_, atoms_, surface.window, *params.icon, icons_->Get(*params.icon));
   // A close from the window manager (a key, the taskbar) becomes a request to the core
   // instead of the window manager killing the program.
   Atom protocols[] = {atoms_.wm_delete_window};
   XSetWMProtocols(display_, surface.window, protocols, 1);
   SetAtomsProperty(display_, surface.window, atoms_.net_wm_window_type,
                    {dialog ? atoms_.net_wm_window_type_dialog : atoms_.net_wm_window_type_normal});
-  if (application) {
-    SetCardinalsProperty(display_, surface.window, atoms_.net_wm_window_opacity, {0});
-  }
   WriteWindowState(surface);
 }
 
@@ -203,19 +203,13 @@ std::string TX11Backend::WindowClass(const TSurfaceParams& params) {
   return params.title.empty() ? program_invocation_short_name : params.title;
 }
 
-TSize TX11Backend::ClientSize(const TX11Surface& surface, const TRect& outer) {
-  if (surface.kind == TSurfaceKind::kApplication) return {1, 1};
-  TRect frame = surface.kind == TSurfaceKind::kDialog ? FrameOf(surface) : TRect{};
-  return {std::max(1, outer.Width() - frame.left - frame.right),
-          std::max(1, outer.Height() - frame.top - frame.bottom)};
-}
-
 void TX11Backend::DestroySurface(TSurfaceId id) {
   TX11Surface* surface = Find(id);
   if (!surface) return;
   if (grabbing_ == id) ReleaseInput();
   if (application_ == id) application_ = 0;
   if (focused_ == surface->window) focused_ = 0;
+  std::erase(focus_asked_, surface->window);
   FreeBackBuffer(*surface);
   surface->pictures.reset();
   XDestroyWindow(display_, surface->window);
@@ -224,21 +218,22 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   surfaces_.erase(id);
 }
 
-void TX11Backend::SetSurfaceBounds(TSurfaceId id, const TRect& outer) {
+void TX11Backend::PlaceSurface(TSurfaceId id, const TPlacement& placement) {
   TX11Surface* surface = Find(id);
   if (!surface) return;
-  surface->outer = outer;
+  surface->origin = placement.origin;
   // The application window keeps its hiding place whatever the core thinks of its bounds.
   if (surface->kind == TSurfaceKind::kApplication) return;
-  TSize client = ClientSize(*surface, outer);
+  TSize client{std::max(1, placement.client.cx), std::max(1, placement.client.cy)};
   const bool resized = client != surface->client;
   surface->client = client;
+  TPoint at = ToXPoint(placement.origin);
   // The size hints first: a window manager holds the window to min = max.
   if (resized && surface->kind != TSurfaceKind::kMenu) {
-    SetFixedSizeHints(display_, surface->window, {outer.left, outer.top}, client);
+    SetFixedSizeHints(display_, surface->window, at, client);
   }
-  surface->configure_serial = NextRequest(display_);
-  XMoveResizeWindow(display_, surface->window, outer.left, outer.top, client.cx, client.cy);
+  NoteOwnPlacement(*surface);
+  XMoveResizeWindow(display_, surface->window, at.x, at.y, client.cx, client.cy);
   if (resized) ResizeBackBuffer(*surface);
 }
 
@@ -251,6 +246,12 @@ void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   for (auto& [other_id, other] : surfaces_) {
     if (other->kind != TSurfaceKind::kMenu) SetClassHint(display_, other->window, title);
   }
+}
+
+void TX11Backend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
+  TX11Surface* surface = Find(id);
+  if (!surface || surface->kind == TSurfaceKind::kMenu) return;
+  SetIconHints(display_, atoms_, surface->window, icon, icons_->Get(icon));
 }
 
 // A new back buffer of the client size, keeping what the old one held.
@@ -333,8 +334,8 @@ TTextExtent TX11Backend::MeasureText(const TFontRequest& font, std::string_view 
   return fonts_.Measure(font, text);
 }
 
-void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) {
-  tray_->Set(icon_key, icon, tip);
+void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon) {
+  tray_->Set(icon_key, icon);
 }
 
 void TX11Backend::TrayRemove(uint32_t icon_key) {

@@ -23,13 +23,23 @@
 
 namespace forms {
 
+// X carries window positions in 16 bits; a position beyond them is placed at the nearest
+// end, so a window stored far off the screen stays off it, on the side it names.
+constexpr int ToXCoordinate(int v) {
+  return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+constexpr TPoint ToXPoint(TPoint p) {
+  return {ToXCoordinate(p.x), ToXCoordinate(p.y)};
+}
+
 struct TX11Surface {
   TSurfaceId id = 0;
   TSurfaceKind kind = TSurfaceKind::kPopup;
   bool modal = false;
   Window window = 0;
   Window parent = 0;  // the root, or the window manager's frame
-  TRect outer;        // as the core last set it, or as the window manager last moved it
+  TPoint origin;      // the outer top-left as the core last placed it, or as the window
+                      // manager last moved it: the program's number, maybe beyond X's range
   TSize client;
   // The frame the window manager put round this window, once it has said so.
   std::optional<TRect> frame;
@@ -40,14 +50,15 @@ struct TX11Surface {
   std::unique_ptr<TX11Pictures> pictures;
 
   bool shown = false;         // between ShowSurface and HideSurface
+  bool iconic = false;        // shown, but the window manager iconified it
   bool mapped = false;        // the server has it on the screen
   bool focus_wanted = false;  // give it the focus when it maps
   bool above = false;
   // Map and unmap notifications older than our last show or hide tell of the past.
   unsigned long visibility_serial = 0;
-  // Configure notifications older than our last move tell of the past.
-  unsigned long configure_serial = 0;
-  TPoint last_seen;  // where the window stood when we last looked
+  // Our own move or map settles until then; only afterwards is the place looked at.
+  int64_t settle_until_ms = 0;
+  bool place_unchecked = false;  // something may have moved it since we last looked
 };
 
 class TX11Backend final : public TBackend {
@@ -60,8 +71,9 @@ class TX11Backend final : public TBackend {
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
   void CreateSurface(TSurfaceId id, const TSurfaceParams& params) override;
   void DestroySurface(TSurfaceId id) override;
-  void SetSurfaceBounds(TSurfaceId id, const TRect& outer) override;
+  void PlaceSurface(TSurfaceId id, const TPlacement& placement) override;
   void SetSurfaceTitle(TSurfaceId id, const std::string& title) override;
+  void SetSurfaceIcon(TSurfaceId id, const TPixels& icon) override;
   void ShowSurface(TSurfaceId id, bool activate) override;
   void HideSurface(TSurfaceId id) override;
   void RaiseSurface(TSurfaceId id, bool activate) override;
@@ -73,7 +85,7 @@ class TX11Backend final : public TBackend {
   TRect DialogFrame() override;
   TSize ScreenSize() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
-  void TraySet(uint32_t icon_key, const TPixels& icon, const std::string& tip) override;
+  void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override;
   int64_t MonotonicMs() override { return SystemMonotonicMs(); }
   TLocalTime LocalTime() override { return SystemLocalTime(); }
@@ -87,7 +99,6 @@ class TX11Backend final : public TBackend {
   Window CreateWindowFor(const TX11Surface& surface);
   void DescribeToWindowManager(const TX11Surface& surface, const TSurfaceParams& params);
   std::string WindowClass(const TSurfaceParams& params);
-  TSize ClientSize(const TX11Surface& surface, const TRect& outer);
   void ResizeBackBuffer(TX11Surface& surface);
   void FreeBackBuffer(TX11Surface& surface);
 
@@ -114,7 +125,13 @@ class TX11Backend final : public TBackend {
   void OnMapChange(TX11Surface& surface, const XEvent& event);
   void OnProperty(TX11Surface& surface, const XPropertyEvent& event);
   void OnConfigure(TX11Surface& surface, const XConfigureEvent& event);
-  void ReportMoveByWindowManager(TX11Surface& surface);
+
+  // x11_placement.cpp: following where the window manager puts the windows.
+  void NoteOwnPlacement(TX11Surface& surface);
+  void NotePlaceChange(TX11Surface& surface);
+  void CheckSettledPlaces();
+  int MsUntilPlacesSettle(int64_t now_ms) const;
+  void CheckPlace(TX11Surface& surface);
 
   // x11_keep_above.cpp: keep-above where no window manager does it.
   void NoteStackingChange(Window window, bool override_redirect);
@@ -142,11 +159,10 @@ class TX11Backend final : public TBackend {
   Visual* visual_;
   int depth_;
   Colormap colormap_;
-  // A visual with alpha for the application window, so that compositors show none of it.
-  Visual* argb_visual_ = nullptr;
-  Colormap argb_colormap_ = 0;
+  bool shape_ = false;  // the server has the Shape extension
   GC gc_;
   TX11PixelFormat format_;
+  std::unique_ptr<TX11Pictures> icons_;  // window icons, in the screen's depth as ICCCM asks
   TX11Atoms atoms_;
   TX11Fonts fonts_;
   std::unique_ptr<TX11Tray> tray_;
@@ -157,7 +173,8 @@ class TX11Backend final : public TBackend {
   TSurfaceId application_ = 0;
   std::string application_title_;
   TSurfaceId grabbing_ = 0;
-  Window focused_ = 0;  // the last of our windows that took the focus
+  Window focused_ = 0;               // the last of our windows that took the focus
+  std::vector<Window> focus_asked_;  // the windows we asked to be focused, until they are
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;

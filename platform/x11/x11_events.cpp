@@ -3,12 +3,14 @@
 // The wait is a poll() on the connection with a relative timeout: nothing else here keeps
 // time, so it works under a faked clock too.
 #include "platform/x11/x11_backend_impl.h"
+#include "platform/x11/x11_properties.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <utility>
 
 // Xlib's name for the event type would rewrite the sink's method of the same name.
 constexpr int kFocusInEvent = FocusIn;
@@ -37,8 +39,9 @@ TKey KeyFor(KeySym sym) {
     case XK_KP_Right:
       return TKey::kRight;
     case XK_Tab:
-    case XK_ISO_Left_Tab:
       return TKey::kTab;
+    case XK_ISO_Left_Tab:
+      return TKey::kBackTab;
     case XK_space:
     case XK_KP_Space:
       return TKey::kSpace;
@@ -74,15 +77,14 @@ void TX11Backend::WaitForEvents(int timeout_ms) {
     poll(&connection, 1, PollTimeout(timeout_ms));
   }
   DeliverQueued();
-  tray_->Tick(MonotonicMs());
+  CheckSettledPlaces();
   XFlush(display_);
 }
 
 int TX11Backend::PollTimeout(int timeout_ms) {
-  int tray = tray_->NextTimeoutMs(MonotonicMs());
-  if (tray < 0) return timeout_ms;
-  if (timeout_ms < 0) return tray;
-  return std::min(timeout_ms, tray);
+  int settle = MsUntilPlacesSettle(MonotonicMs());
+  if (settle < 0) return timeout_ms;
+  return timeout_ms < 0 ? settle : std::min(timeout_ms, settle);
 }
 
 // Only what is there now: handlers that make more traffic must not keep the core from its
@@ -123,6 +125,12 @@ void TX11Backend::DispatchRootEvent(const XEvent& event) {
   switch (event.type) {
     case PropertyNotify:
       if (event.xproperty.atom == atoms_.net_supporting_wm_check) OnWindowManagerChanged();
+      // Another program's window took the focus before ours got it: the requests are past,
+      // and the next focus on ours is news again.
+      if (event.xproperty.atom == atoms_.net_active_window && !focus_asked_.empty() &&
+          !FindByWindow(GetWindowProperty(display_, root_, atoms_.net_active_window))) {
+        focus_asked_.clear();
+      }
       break;
     case MapNotify:
       NoteStackingChange(event.xmap.window, event.xmap.override_redirect);
@@ -179,6 +187,7 @@ void TX11Backend::DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event
       break;
     case ReparentNotify:
       surface.parent = event.xreparent.parent;
+      NotePlaceChange(surface);
       break;
     case PropertyNotify:
       OnProperty(surface, event.xproperty);
@@ -200,21 +209,42 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
   last_user_time_ = event.time;
   if (!sink_) return;
   TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;
+  // A window manager raises and focuses the window a click lands on, and says so before
+  // the press; without one, the click does it here, in the same order.
+  if (action == TMouseAction::kPress && !wm_running_ && !grabbing_ &&
+      surface.kind != TSurfaceKind::kMenu && focused_ != surface.window) {
+    XRaiseWindow(display_, surface.window);
+    Activate(surface);
+    focused_ = surface.window;
+    sink_->FocusIn(surface.id);
+  }
   sink_->MouseInput(surface.id, action, button, {event.x_root, event.y_root});
 }
 
 void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
   last_user_time_ = event.time;
   KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
-  if (sink_) sink_->KeyInput(surface.id, KeyFor(sym));
+  TKey key = KeyFor(sym);
+  if (key == TKey::kTab && (event.state & ShiftMask)) key = TKey::kBackTab;
+  if (sink_) sink_->KeyInput(surface.id, key);
 }
 
 // Focus that merely follows the pointer, or moves inside our window, is not the window
 // system giving the window the focus.
+// The focus we asked for is the core's doing, not news: only other focus changes are
+// reported, the window manager's and the user's. The window manager grants requests in
+// the order they were made, so the answer to one settles those before it too (the core
+// may ask for two windows in one turn: the clock, then the About window its activation
+// brings up).
 void TX11Backend::OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event) {
   if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return;
   if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
   focused_ = surface.window;
+  auto asked = std::find(focus_asked_.begin(), focus_asked_.end(), surface.window);
+  if (asked != focus_asked_.end()) {
+    focus_asked_.erase(focus_asked_.begin(), asked + 1);
+    return;
+  }
   if (sink_) sink_->FocusIn(surface.id);
 }
 
@@ -223,55 +253,45 @@ void TX11Backend::OnClientMessage(TX11Surface& surface, const XClientMessageEven
   if (Atom(event.data.l[0]) == atoms_.wm_delete_window && sink_) sink_->CloseRequest(surface.id);
 }
 
+// An unmap that we did not ask for is the window manager iconifying the window.
 void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   if (event.xany.serial < surface.visibility_serial) return;
   if (event.type == UnmapNotify) {
     surface.mapped = false;
+    if (surface.shown && surface.kind != TSurfaceKind::kMenu && !surface.iconic) {
+      surface.iconic = true;
+      if (sink_) sink_->Iconified(surface.id, true);
+    }
     return;
   }
   if (!surface.shown) return;
   surface.mapped = true;
+  if (surface.iconic) {
+    surface.iconic = false;
+    if (sink_) sink_->Iconified(surface.id, false);
+    if (!FindByWindow(event.xmap.window)) return;  // the core let it go meanwhile
+  }
   if (surface.focus_wanted) Activate(surface);
-  // A window manager may have put a dialog elsewhere than asked (kept it on the screen).
-  // Inside a frame the window may be mapped before the frame is placed; the synthetic
-  // notification that follows tells where it went.
-  if (surface.parent == root_) ReportMoveByWindowManager(surface);
+  // A window manager may have put it elsewhere than asked (kept it on the screen).
+  NotePlaceChange(surface);
 }
 
 // Inside a frame a window only moves relative to the frame; the window manager tells of
 // moves on the screen with a synthetic notification.
 void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event) {
-  if (event.serial < surface.configure_serial) return;
   if (!event.send_event && surface.parent != root_) return;
-  ReportMoveByWindowManager(surface);
+  NotePlaceChange(surface);
 }
 
+// A window manager clears the extents of a window it lets go; only a shown window's frame
+// tells what the next dialog's will be.
 void TX11Backend::OnProperty(TX11Surface& surface, const XPropertyEvent& event) {
-  if (event.atom != atoms_.net_frame_extents || surface.kind != TSurfaceKind::kDialog) return;
+  if (event.atom != atoms_.net_frame_extents || !surface.shown) return;
   if (std::optional<TRect> frame = ReadFrameExtents(surface.window)) {
     surface.frame = frame;
-    frame_ = frame;
+    if (surface.kind == TSurfaceKind::kDialog) frame_ = frame;
+    NotePlaceChange(surface);
   }
-}
-
-// Only dialogs: the core is the authority on where a popup is (it drags the clock window),
-// and a late notification of an old position would fight it. A dialog's move is the window
-// manager's when the window stands somewhere new that the core did not ask for. It is read
-// from the window, not from the notification, which may tell of a place from before our
-// last move reached the window manager.
-void TX11Backend::ReportMoveByWindowManager(TX11Surface& surface) {
-  if (surface.kind != TSurfaceKind::kDialog || !surface.mapped) return;
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display_, surface.window, root_, 0, 0, &x, &y, &child);
-  TRect frame = FrameOf(surface);
-  TPoint outer{x - frame.left, y - frame.top};
-  if (outer == surface.last_seen) return;
-  surface.last_seen = outer;
-  if (outer == TPoint{surface.outer.left, surface.outer.top}) return;
-  surface.outer = surface.outer.Offset(outer.x - surface.outer.left, outer.y - surface.outer.top);
-  if (sink_) sink_->Moved(surface.id, outer);
 }
 
 }  // namespace forms

@@ -46,7 +46,8 @@ TRect TX11Backend::DialogFrame() {
 
 TRect TX11Backend::FrameOf(const TX11Surface& surface) {
   if (!wm_running_) return {};
-  return surface.frame ? *surface.frame : DialogFrame();
+  if (surface.frame) return *surface.frame;
+  return surface.kind == TSurfaceKind::kDialog ? DialogFrame() : TRect{};
 }
 
 // _NET_FRAME_EXTENTS is left, right, top, bottom; a TRect of widths is left, top, right,

@@ -8,13 +8,21 @@
 namespace forms {
 
 TX11Pictures::TX11Pictures(Display* display, Visual* visual, int depth, GC gc)
-    : display_(display), visual_(visual), depth_(depth), gc_(gc), format_(visual) {}
+    : display_(display), visual_(visual), depth_(depth), gc_(gc), format_(visual, depth) {}
 
 TX11Pictures::~TX11Pictures() {
   for (auto& [pixels, picture] : cache_) {
     XFreePixmap(display_, picture.pixmap);
     if (picture.mask != None) XFreePixmap(display_, picture.mask);
   }
+}
+
+void TX11Pictures::Forget(const TPixels& pixels) {
+  auto found = cache_.find(&pixels);
+  if (found == cache_.end()) return;
+  XFreePixmap(display_, found->second.pixmap);
+  if (found->second.mask != None) XFreePixmap(display_, found->second.mask);
+  cache_.erase(found);
 }
 
 const TX11Picture& TX11Pictures::Get(const TPixels& pixels) {
@@ -27,17 +35,22 @@ const TX11Picture& TX11Pictures::Get(const TPixels& pixels) {
 }
 
 Pixmap TX11Pictures::UploadColours(const TPixels& pixels) {
-  // XDestroyImage frees the data with free(), so it must come from malloc().
-  char* data = static_cast<char*>(std::malloc(size_t(pixels.width) * pixels.height * 4));
-  XImage* image =
-      XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, pixels.width, pixels.height, 32, 0);
-  for (int y = 0; y < pixels.height; ++y) {
-    for (int x = 0; x < pixels.width; ++x) {
-      XPutPixel(image, x, y, format_.Pixel(pixels.RgbAt(x, y)));
-    }
-  }
   Pixmap pixmap =
       XCreatePixmap(display_, DefaultRootWindow(display_), pixels.width, pixels.height, depth_);
+  // XDestroyImage frees the data with free(), so it must come from malloc().
+  char* data = static_cast<char*>(std::malloc(size_t(pixels.width) * pixels.height * 4));
+  XImage* image = data ? XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, pixels.width,
+                                      pixels.height, 32, 0)
+                       : nullptr;
+  if (!image) {
+    std::free(data);
+    return pixmap;  // out of memory: the picture shows as whatever the pixmap holds
+  }
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      XPutPixel(image, x, y, format_.Pixel(pixels.At(x, y)));
+    }
+  }
   XPutImage(display_, pixmap, gc_, image, 0, 0, 0, 0, pixels.width, pixels.height);
   XDestroyImage(image);
   return pixmap;

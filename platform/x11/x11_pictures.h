@@ -1,5 +1,6 @@
 // Server-side copies of the pictures a surface draws. A picture handed to a surface stays
-// unchanged for the surface's life, so it is uploaded once and found again by its address.
+// unchanged for the surface's life (or until it is forgotten), so it is uploaded once and
+// found again by its address.
 #pragma once
 
 #include "platform/graphics/pixels.h"
@@ -25,6 +26,8 @@ class TX11Pictures {
   TX11Pictures& operator=(const TX11Pictures&) = delete;
 
   const TX11Picture& Get(const TPixels& pixels);
+  // Frees the server's copy of a picture that is going.
+  void Forget(const TPixels& pixels);
 
  private:
   Pixmap UploadColours(const TPixels& pixels);

@@ -2,13 +2,21 @@
 
 namespace forms {
 
-TX11PixelFormat::TX11PixelFormat(const Visual* visual)
+TX11PixelFormat::TX11PixelFormat(const Visual* visual, int depth)
     : red_(FromMask(visual->red_mask)),
       green_(FromMask(visual->green_mask)),
-      blue_(FromMask(visual->blue_mask)) {}
+      blue_(FromMask(visual->blue_mask)) {
+  unsigned long all = depth >= int(sizeof(unsigned long) * 8) ? ~0UL : (1UL << depth) - 1;
+  alpha_ = all & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
+}
 
 unsigned long TX11PixelFormat::Pixel(TRgb colour) const {
-  return Place(colour.r, red_) | Place(colour.g, green_) | Place(colour.b, blue_);
+  return Place(colour.r, red_) | Place(colour.g, green_) | Place(colour.b, blue_) | alpha_;
+}
+
+unsigned long TX11PixelFormat::Pixel(uint32_t argb) const {
+  if ((argb >> 24) == 0) return 0;
+  return Pixel(TRgb{uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)});
 }
 
 TX11PixelFormat::TChannel TX11PixelFormat::FromMask(unsigned long mask) {

@@ -5,12 +5,18 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 namespace forms {
 
 class TX11PixelFormat {
  public:
-  explicit TX11PixelFormat(const Visual* visual);
+  // The channels of the visual; bits of `depth` that no colour channel holds are alpha, as
+  // in the 32-bit visuals tray hosts offer (0 for the visual's own depth).
+  explicit TX11PixelFormat(const Visual* visual, int depth = 0);
   unsigned long Pixel(TRgb colour) const;
+  // A straight 0xAARRGGBB pixel; any alpha but 0 is opaque, and transparent is all zero.
+  unsigned long Pixel(uint32_t argb) const;
 
  private:
   struct TChannel {
@@ -23,6 +29,7 @@ class TX11PixelFormat {
   TChannel red_;
   TChannel green_;
   TChannel blue_;
+  unsigned long alpha_ = 0;
 };
 
 }  // namespace forms

@@ -56,15 +56,21 @@ Window GetWindowProperty(Display* display, Window window, Atom property) {
   return values.empty() ? 0 : static_cast<Window>(values[0]);
 }
 
-void SendToRoot(Display* display, Window root, Window window, Atom type,
-                const std::array<long, 5>& data) {
+void SendClientMessage(Display* display, Window destination, long event_mask, Window window,
+                       Atom type, const std::array<long, 5>& data) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = type;
   event.xclient.format = 32;
   for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = data[i];
-  XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  XSendEvent(display, destination, False, event_mask, &event);
+}
+
+void SendToRoot(Display* display, Window root, Window window, Atom type,
+                const std::array<long, 5>& data) {
+  SendClientMessage(display, root, SubstructureNotifyMask | SubstructureRedirectMask, window, type,
+                    data);
 }
 
 }  // namespace forms

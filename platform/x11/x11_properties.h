@@ -21,6 +21,10 @@ std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom pro
 // The window named by a WINDOW property, or 0.
 Window GetWindowProperty(Display* display, Window window, Atom property);
 
+// A client message about `window`, sent to `destination` for the clients that selected
+// `event_mask` there (NoEventMask: its owner alone).
+void SendClientMessage(Display* display, Window destination, long event_mask, Window window,
+                       Atom type, const std::array<long, 5>& data);
 // A client message about `window` to the root window, where the window manager listens.
 void SendToRoot(Display* display, Window root, Window window, Atom type,
                 const std::array<long, 5>& data);

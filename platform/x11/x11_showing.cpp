@@ -47,6 +47,7 @@ void TX11Backend::Map(TX11Surface& surface, bool activate) {
     }
   }
   surface.visibility_serial = NextRequest(display_);
+  NoteOwnPlacement(surface);
   XMapRaised(display_, surface.window);
 }
 
@@ -79,6 +80,10 @@ void TX11Backend::RaiseSurface(TSurfaceId id, bool activate) {
 
 void TX11Backend::Activate(TX11Surface& surface) {
   surface.focus_wanted = false;
+  // A few requests at most are on their way at once; more would be a window manager that
+  // never answers, whose requests are long past.
+  if (focus_asked_.size() >= 8) focus_asked_.erase(focus_asked_.begin());
+  focus_asked_.push_back(surface.window);
   if (wm_running_) {
     SendToRoot(display_, root_, surface.window, atoms_.net_active_window,
                {kSourceApplication, long(last_user_time_), long(focused_), 0, 0});

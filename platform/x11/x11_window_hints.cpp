@@ -28,6 +28,7 @@ void SetClassHint(Display* display, Window window, const std::string& res_class)
 
 void SetFixedSizeHints(Display* display, Window window, TPoint at, TSize size) {
   XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;  // out of memory: the window goes without hints
   hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
   // Obsolete fields, but older window managers still read the position from them.
   hints->x = at.x;
@@ -52,8 +53,19 @@ void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-void SetIconHint(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon) {
+void SetIconHints(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon,
+                  const TX11Picture& pixmaps) {
   if (icon.Empty()) return;
+  if (XWMHints* hints = XGetWMHints(display, window)) {
+    hints->flags |= IconPixmapHint;
+    hints->icon_pixmap = pixmaps.pixmap;
+    if (pixmaps.mask != None) {
+      hints->flags |= IconMaskHint;
+      hints->icon_mask = pixmaps.mask;
+    }
+    XSetWMHints(display, window, hints);
+    XFree(hints);
+  }
   std::vector<long> values;
   values.reserve(2 + icon.argb.size());
   values.push_back(icon.width);
@@ -65,6 +77,7 @@ void SetIconHint(Display* display, const TX11Atoms& atoms, Window window, const 
 void SetOwnerHints(Display* display, Window window, Window owner, Window leader) {
   if (owner != 0) XSetTransientForHint(display, window, owner);
   XWMHints* hints = XAllocWMHints();
+  if (!hints) return;
   hints->flags = InputHint | StateHint | WindowGroupHint;
   hints->input = True;
   hints->initial_state = NormalState;

@@ -4,6 +4,7 @@
 #include "platform/core/types.h"
 #include "platform/graphics/pixels.h"
 #include "platform/x11/x11_atoms.h"
+#include "platform/x11/x11_pictures.h"
 
 #include <X11/Xlib.h>
 
@@ -21,7 +22,9 @@ void SetClassHint(Display* display, Window window, const std::string& res_class)
 void SetFixedSizeHints(Display* display, Window window, TPoint at, TSize size);
 // Border and title bar, or no decorations at all; either way the user can only move it.
 void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool decorated);
-void SetIconHint(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon);
+// The icon as _NET_WM_ICON pixels and as WM_HINTS pixmap and mask, for older readers.
+void SetIconHints(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon,
+                  const TX11Picture& pixmaps);
 // WM_TRANSIENT_FOR `owner` (when not 0) and the window group led by `leader`.
 void SetOwnerHints(Display* display, Window window, Window owner, Window leader);
 // WM_CLIENT_MACHINE and _NET_WM_PID, so that the window manager can tell whose window it is.

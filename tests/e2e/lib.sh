@@ -29,8 +29,8 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
 export XDG_CONFIG_HOME=$E2E_TMP/config
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
-SCREEN_W=1024
-SCREEN_H=768
+SCREEN_W=${SCREEN_W:-1024}
+SCREEN_H=${SCREEN_H:-768}
 CLOCK_W=196
 CLOCK_H=38
 # Where the faked clock starts unless a test says otherwise: counting, half a minute before
@@ -269,7 +269,8 @@ declare -A MENU_ITEM_OFFSET=(
 )
 MENU_HEIGHT=$((3 + 8 * 20 + 2 * 9 + 3))
 
-# The open menu: a mapped window on the root without a title, taller than a tooltip; its
+# The open menu: a mapped override-redirect window on the root without a title, taller than a
+# tooltip (a window manager's frames have no title either, but it manages them); its
 # geometry in WIN_*.
 find_menu() {
   local id untitled
@@ -277,7 +278,7 @@ find_menu() {
     awk '$1 ~ /^0x/ && /\(has no name\)/ {print $1}')
   for id in $untitled; do
     win_info "$id" || continue
-    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_H" -gt 40 ]; then
+    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_OVERRIDE" = yes ] && [ "$WIN_H" -gt 40 ]; then
       return 0
     fi
   done
@@ -297,7 +298,7 @@ open_menu() {
 choose() {
   local offset=${MENU_ITEM_OFFSET[$1]:?unknown menu item $1}
   xdotool mousemove $((MENU_X + 40)) $((MENU_Y + 3 + offset + 10)) click 1
-  wait_for 5 menu_closed || fail "choosing \"$1\" closes the menu"
+  wait_for 5 menu_closed || fail "choosing \"$1\" closes the menu" "$(window_tree)"
 }
 
 # menu_command ITEM: opens the menu on the clock's Days label and chooses ITEM.
@@ -402,8 +403,93 @@ stop_trayer() {
   TRAYER_PID=
 }
 
+# The program's icon: a window of the program's own X connection inside trayer's panel; sets
+# ICON, ICON_AREA and its middle TRAY_X, TRAY_Y. Xvfb gives each connection its own ids above
+# bit 21.
+find_tray_icon() {
+  ICON=
+  find_tray_panel || return 1
+  local id
+  for id in $(xwininfo -tree -id "$PANEL" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    if (((id >> 21) == (CLOCK >> 21))) && win_info "$id" && [ "$WIN_MAP" = IsViewable ]; then
+      ICON=$id
+      ICON_AREA=${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}
+      TRAY_X=$((WIN_X + WIN_W / 2)) TRAY_Y=$((WIN_Y + WIN_H / 2))
+      return 0
+    fi
+  done
+  return 1
+}
+
 # trayer's visible panel; sets PANEL.
 find_tray_panel() {
   PANEL=$(xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1)
   [ -n "$PANEL" ]
+}
+
+# --- a window manager and a taskbar ----------------------------------------------------------
+
+# Starts openbox with its default configuration (Alt+F4 closes); waits until it answers.
+start_openbox() {
+  openbox >>"$E2E_TMP/openbox.log" 2>&1 &
+  started $!
+  wait_for 10 window_manager_runs || fail "openbox starts" "$(cat "$E2E_TMP/openbox.log")"
+}
+
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts tint2 as a taskbar alone, along the bottom edge, its first task button at its left
+# end (x 0 to 150); TASKBAR_Y is the buttons' middle row.
+start_tint2() {
+  local rc=$E2E_TMP/tint2rc
+  cat >"$rc" <<'RC'
+panel_items = T
+panel_position = bottom left horizontal
+panel_size = 100% 30
+panel_margin = 0 0
+panel_padding = 0 0 0
+taskbar_padding = 0 0 0
+task_maximum_size = 150 30
+task_padding = 2 2 4
+task_icon = 1
+task_text = 1
+mouse_left = toggle_iconify
+RC
+  tint2 -c "$rc" >>"$E2E_TMP/tint2.log" 2>&1 &
+  started $!
+  wait_for 10 find_visible '^tint2$' || fail "tint2 shows its taskbar" "$(cat "$E2E_TMP/tint2.log")"
+  TASKBAR_Y=$((SCREEN_H - 15))
+}
+
+# The application window: the 1x1 window titled "Quorvel" that carries the taskbar entry;
+# sets APP_WINDOW.
+find_application_window() {
+  local id
+  APP_WINDOW=
+  for id in $(xdotool search --name '^Quorvel$' 2>/dev/null); do
+    win_info "$id" || continue
+    if [ "$WIN_W" = 1 ] && [ "$WIN_H" = 1 ]; then
+      APP_WINDOW=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The frame a window manager drew round a window, as "left right top bottom".
+frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','
+}
+
+# Whether the window is kept above (the window manager's word for it).
+kept_above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+
+# menu_mark ITEM: "checked" or "unchecked", read from the open menu's pixels (MENU_X, MENU_Y
+# from open_menu): the check mark stands in the row's left column, black on the menu grey.
+menu_mark() {
+  local offset=${MENU_ITEM_OFFSET[$1]:?unknown menu item $1}
+  screenshot menu-mark
+  local n
+  n=$(colour_count "$SHOT" "10x10+$((MENU_X + 7))+$((MENU_Y + 3 + offset + 4))" 000000)
+  if [ "$n" -ge 8 ]; then echo checked; else echo unchecked; fi
 }

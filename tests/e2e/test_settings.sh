@@ -79,3 +79,24 @@ else
 fi
 wait_for_clock
 expect "the clock window still starts, at the top-left corner" "196x38+0+0" "$(geometry "$CLOCK")"
+stop_quorvel
+
+# Stored places beyond the 16 bits of X's coordinates: the window stays off the screen on the
+# side they name, and is not wrapped back into view.
+far_cases=(
+  "00010064 000100c8 32767 32767"  # Top 65636, Left 65736
+  "fffe0064 fff00000 -32768 -32768" # Top -130972, Left -1048576
+  "80000000 7fffffff 32767 -32768"  # Left INT_MAX, Top INT_MIN
+  "00009c40 00000000 0 32767"        # Top 40000
+)
+for entry in "${far_cases[@]}"; do
+  read -r top left want_x want_y <<<"$entry"
+  write_hive "\"Top\"=dword:$top" "\"Left\"=dword:$left" '"Hidden"=dword:00000000' \
+    '"OnTop"=dword:00000001' '"YearEnd"=dword:000007d1' '"LED Color"=dword:0000ffff' \
+    '"Background Color"=dword:80000015'
+  start_quorvel
+  wait_for 10 find_clock || fail "the clock window maps for Top $top, Left $left" "$(window_tree)"
+  expect "Top $top, Left $left: the window stands at $want_x,$want_y" \
+    "196x38+$want_x+$want_y" "$(geometry "$FOUND")"
+  stop_quorvel
+done

@@ -3,25 +3,9 @@
 # the swinging pendulum, the way back from Hide, and docking again after the host restarts.
 source "$(dirname "$0")/lib.sh" "$@"
 
-# find_icon: a window of the program's own X connection inside trayer's panel; sets ICON and
-# ICON_AREA. Xvfb gives each connection its own ids above bit 21.
-find_icon() {
-  ICON=
-  find_tray_panel || return 1
-  local id
-  for id in $(xwininfo -tree -id "$PANEL" 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
-    if (((id >> 21) == (CLOCK >> 21))) && win_info "$id" && [ "$WIN_MAP" = IsViewable ]; then
-      ICON=$id
-      ICON_AREA=${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}
-      return 0
-    fi
-  done
-  return 1
-}
-
 # expect_docked DESC: the icon is in trayer's panel within a few seconds.
 expect_docked() {
-  if wait_for 5 find_icon; then
+  if wait_for 5 find_tray_icon; then
     pass "$1"
   else
     miss "$1" "$(window_tree)"
@@ -55,7 +39,7 @@ wait_for 3 has_geometry "$CLOCK" "196x38+240+160" ||
 menu_command Hide
 wait_for 3 has_map_state "$CLOCK" IsUnMapped ||
   fail "\"Hide\" unmaps the clock" "$(map_state "$CLOCK")"
-find_icon || fail "the icon stays while the clock is hidden"
+find_tray_icon || fail "the icon stays while the clock is hidden"
 win_info "$ICON"
 click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 2))
 if wait_for 3 has_map_state "$CLOCK" IsViewable; then

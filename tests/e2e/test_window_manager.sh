@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Living with a window manager (openbox) and a taskbar (tint2), on an 800x600 screen: the
+# program learns where the manager puts its window, a minimised dialog cannot lose the
+# clock, its own dialogs stack above an On Top clock, a close from outside runs Exit, the
+# taskbar entry shows the program's icon and brings a hidden clock back at one click, and
+# the application window shows no pixel.
+SCREEN_W=800
+SCREEN_H=600
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_xvfb
+start_openbox
+start_tint2
+start_trayer
+xsetroot -solid '#336699'
+
+# A stored place off the 800x600 screen: the window manager pulls the window back, and the
+# program follows it, so that Exit stores where the window really is.
+write_hive '"Top"=dword:0000028a' '"Left"=dword:00000384' '"Hidden"=dword:00000000' \
+  '"OnTop"=dword:00000001' '"YearEnd"=dword:000007d1' '"LED Color"=dword:0000ffff' \
+  '"Background Color"=dword:80000015'
+start_clock
+# At least a part of it, as openbox keeps windows.
+on_screen() { win_info "$CLOCK" && [ "$WIN_X" -lt $SCREEN_W ] && [ "$WIN_Y" -lt $SCREEN_H ]; }
+if wait_for 3 on_screen; then
+  pass "stored at 900,650, the window is pulled back onto the screen, to $WIN_X,$WIN_Y"
+else
+  fail "stored at 900,650, the window is pulled back onto the screen" "$(geometry "$CLOCK")"
+fi
+placed_x=$WIN_X placed_y=$WIN_Y
+sleep 0.5  # the program looks once its own placing has settled
+# Its visible part holds the face's left end: the menu opens there.
+open_menu $((WIN_X + 10)) $((WIN_Y + 10))
+choose Exit
+wait_exit 10 || fail "\"Exit\" ends the program" "it still runs after 10 s"
+expect "Exit stores the left where the window stood" \
+  "dword:$(printf %08x "$placed_x")" "$(hive_value Left)"
+expect "Exit stores the top where the window stood" \
+  "dword:$(printf %08x "$placed_y")" "$(hive_value Top)"
+
+# A first run from here on, at the top-left corner.
+rm -f "$HIVE"
+start_clock
+
+# The taskbar entry carries the program's icon, for taskbars that read either form of it.
+find_application_window || fail "the application window exists" "$(window_tree)"
+expect "the taskbar entry's icon is 32x32 pixels" "_NET_WM_ICON(CARDINAL)=32,32" \
+  "$(xprop -id "$APP_WINDOW" -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON)"
+if xprop -id "$APP_WINDOW" WM_HINTS | grep -q 'bitmap id # to use for icon'; then
+  pass "the taskbar entry's icon is in its WM_HINTS too"
+else
+  miss "the taskbar entry's icon is in its WM_HINTS too" "$(xprop -id "$APP_WINDOW" WM_HINTS)"
+fi
+
+# A move the window manager makes (a pager, Alt and the mouse) is learnt: a drag then
+# starts from there.
+xdotool windowmove "$CLOCK" 400 300
+wait_for 3 has_geometry "$CLOCK" "196x38+400+300" ||
+  fail "the window manager moves the clock to 400,300" "$(geometry "$CLOCK")"
+sleep 0.5
+drag 460 320 50 50
+if wait_for 3 has_geometry "$CLOCK" "196x38+450+350"; then
+  pass "after the window manager's move, a drag by +50,+50 goes on from there"
+else
+  miss "after the window manager's move, a drag by +50,+50 goes on from there" \
+    "$(geometry "$CLOCK")"
+fi
+
+# The application window shows no pixel, not even at the corner it is kept in.
+screenshot corner
+expect "the corner shows the root window, not the application window" 336699 \
+  "$(pixel "$SHOT" 0 0)"
+
+# With On Top on, the chooser stacks above the clock and takes the click on its OK button,
+# wherever the clock is. Where the OK button comes up, from a first opening:
+kept_above "$CLOCK" || fail "the first run puts the clock on top" "$(xprop -id "$CLOCK" _NET_WM_STATE)"
+menu_command "LED Color"
+wait_for_window 5 '^Color$'
+chooser=$FOUND
+win_info "$chooser"
+read -r fl fr ft fb <<<"$(frame_extents "$chooser")"
+outer_w=$((WIN_W + fl + fr)) outer_h=$((WIN_H + ft + fb))
+expect "the chooser is centred across by its outer width" $(((SCREEN_W - outer_w) / 2)) \
+  $((WIN_X - fl))
+expect "the chooser's top is at a third of the free height" $(((SCREEN_H - outer_h) / 3)) \
+  $((WIN_Y - ft))
+ok_x=$((WIN_X + 8 + 37)) ok_y=$((WIN_Y + 261 + 11))
+chooser_x=$WIN_X chooser_y=$WIN_Y
+xdotool key Escape
+wait_for 3 window_closed "$chooser" || fail "Escape closes the chooser"
+# The clock's day count under the OK button.
+xdotool windowmove "$CLOCK" $((ok_x - 60)) $((ok_y - 20))
+wait_for 3 has_geometry "$CLOCK" "196x38+$((ok_x - 60))+$((ok_y - 20))" ||
+  fail "the clock moves under the OK button" "$(geometry "$CLOCK")"
+sleep 0.5
+open_menu $((ok_x + 80)) "$ok_y"
+choose "LED Color"
+wait_for_window 5 '^Color$'
+chooser=$FOUND
+click "$ok_x" "$ok_y"
+if wait_for 3 window_closed "$chooser"; then
+  pass "over an On Top clock the chooser's OK button takes the click"
+else
+  miss "over an On Top clock the chooser's OK button takes the click" \
+    "the chooser is still open; the screen at OK: $(screenshot ok; pixel "$SHOT" "$ok_x" "$ok_y")"
+  xdotool key Escape
+fi
+
+# Minimising the About window takes the clock with it; a click on the tray icon brings both
+# back.
+xdotool windowmove "$CLOCK" 100 100
+wait_for 3 has_geometry "$CLOCK" "196x38+100+100" || fail "the clock moves back to 100,100"
+sleep 0.5
+menu_command About
+wait_for_window 5 '^About Quorvel$'
+about=$FOUND
+xdotool windowminimize "$about"
+wait_for 3 window_closed "$CLOCK" || miss "minimising the About window takes the clock along"
+find_tray_icon || fail "the tray icon is docked" "$(window_tree)"
+click "$TRAY_X" "$TRAY_Y"
+if wait_for 3 has_map_state "$CLOCK" IsViewable && wait_for 3 has_map_state "$about" IsViewable; then
+  pass "a click on the tray icon brings the minimised clock and About window back"
+else
+  miss "a click on the tray icon brings the minimised clock and About window back" \
+    "clock $(map_state "$CLOCK"), About $(map_state "$about")"
+fi
+win_info "$about"
+click $((WIN_X + 20)) $((WIN_Y + 20))
+wait_for 3 window_closed "$about" || fail "a click closes the About window"
+
+# After Hide the taskbar entry is the active one: one click on it brings the clock back.
+menu_command Hide
+wait_for 3 window_closed "$CLOCK" || fail "\"Hide\" hides the clock"
+sleep 0.5
+click 60 "$TASKBAR_Y"
+if wait_for 3 has_map_state "$CLOCK" IsViewable; then
+  pass "one click on the taskbar entry brings the hidden clock back"
+else
+  miss "one click on the taskbar entry brings the hidden clock back" "$(map_state "$CLOCK")"
+fi
+
+# Alt+F4 on the clock runs Exit: the place is saved, the program ends with code 0.
+win_info "$CLOCK"
+here_x=$WIN_X here_y=$WIN_Y
+click $((WIN_X + 60)) $((WIN_Y + 20))
+sleep 0.3
+xdotool key alt+F4
+expect_clean_exit "Alt+F4 on the clock ends the program" 10
+expect "Alt+F4 saves the left" "dword:$(printf %08x "$here_x")" "$(hive_value Left)"
+expect "Alt+F4 saves the top" "dword:$(printf %08x "$here_y")" "$(hive_value Top)"
+
+# "Close" on the taskbar entry does the same.
+start_clock
+find_application_window || fail "the application window exists again"
+wmctrl -i -c "$APP_WINDOW"
+expect_clean_exit "closing the taskbar entry ends the program" 10
+
+# Once the countdown is over, every click on the clock activates it and its refresh brings
+# the About window back: the On Top mark keeps agreeing with the real stacking.
+start_quorvel '2001-01-02 10:00:00'
+wait_for_clock
+win_info "$CLOCK"
+face_x=$((WIN_X + 60)) face_y=$((WIN_Y + 20))
+for round in 1 2 3; do
+  click "$face_x" "$face_y"
+  sleep 0.5
+  open_menu "$face_x" "$face_y"
+  if kept_above "$CLOCK"; then want=checked; else want=unchecked; fi
+  expect "after the end, round $round: the On Top mark agrees with the stacking" "$want" \
+    "$(menu_mark "On Top")"
+  [ "$round" = 1 ] && expect "the mark reader sees an unchecked item" unchecked "$(menu_mark Hide)"
+  xdotool key Escape
+  wait_for 3 menu_closed
+done
