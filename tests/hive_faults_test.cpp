@@ -458,9 +458,9 @@ TEST(SettingsUnderFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   std::mt19937 random(12345);
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
   std::uniform_int_distribution<int64_t> delay(0, micros + micros / 4);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  constexpr int kRuns = 200;
   int runs = 0, all_old = 0, all_new = 0, partial = 0;
-  for (; runs < 300 && std::chrono::steady_clock::now() < deadline; ++runs) {
+  for (; runs < kRuns; ++runs) {
     child = save();
     usleep(useconds_t(delay(random)));
     kill(child, SIGKILL);
@@ -481,8 +481,7 @@ TEST(SettingsUnderFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
     }
     (olds == 0 ? all_new : news == 0 ? all_old : partial)++;
   }
-  EXPECT_GE(runs, 100);
-  ::testing::Test::RecordProperty("kills", runs);
+  EXPECT_GT(partial, 0) << "no kill fell between two of the writes";
   std::printf("%d saves killed: %d left the old values, %d the new, %d a part of the new\n", runs,
               all_old, all_new, partial);
   // And a save after the kills goes through, leftovers and all.
