@@ -16,6 +16,8 @@
 #include "platform/widgets/dialog_form.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/message_form.h"
+#include "platform/widgets/popup_menu.h"
+#include "platform/winapi/message_box.h"
 
 namespace forms {
 namespace {
@@ -323,3 +325,33 @@ TEST(LocalClock, FollowsTheZoneFileWhenItIsReplaced) {
 
 }  // namespace
 }  // namespace forms
+
+namespace quorvel_loops {
+
+using namespace forms;
+
+// A loop ended by an exception still gives back what it took: the menu its grab on the
+// pointer and keyboard, the dialog the other windows it disabled.
+TEST(ModalLoops, EndedByAnExceptionGiveBackWhatTheyTook) {
+  THeadlessBackend display;
+  TApplication app(display);
+  auto* form = new TForm(&app);
+  form->SetClientSize(100, 100);
+  int presses = 0;
+  form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+  form->Show();
+  app.ProcessMessages();
+  TPopupMenu menu(&app);
+  menu.Add(new TMenuItem(&menu));
+  // Nothing scripted: the display has nothing to answer the menu's wait with, and throws.
+  EXPECT_THROW(menu.Popup(10, 10), EHeadlessIdle);
+  display.Press({50, 50});
+  display.Release({50, 50});
+  app.ProcessMessages();
+  EXPECT_EQ(presses, 1);  // the press reached the form, not a menu long gone
+
+  EXPECT_THROW(MessageBox(app.Handle(), "Text", "Caption", MB_OK), EHeadlessIdle);
+  EXPECT_TRUE(form->Enabled());
+}
+
+}  // namespace quorvel_loops

@@ -80,6 +80,11 @@ void TApplication::Run() {
   while (!terminated_) HandleOneMessage(true);
 }
 
+bool TApplication::EndedBySignal() {
+  if (end_signals_.Take()) PostQuitMessage(0);
+  return terminated_;
+}
+
 void TApplication::PostQuitMessage(int exit_code) {
   terminated_ = true;
   exit_code_ = exit_code;
@@ -114,12 +119,13 @@ void TApplication::Enqueue(TQueued item) {
 }
 
 bool TApplication::HandleOneMessage(bool wait) {
-  if (terminated_) return false;
+  if (EndedBySignal()) return false;
   if (queue_.empty()) QueueDueTimers();
   if (queue_.empty()) {
     // Painting waits until nothing else is due, so one repaint covers every change.
     PaintPending();
-    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0);
+    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0, end_signals_.Fd());
+    if (EndedBySignal()) return false;
     QueueDueTimers();
     if (queue_.empty()) return false;
   }
@@ -146,6 +152,8 @@ void TApplication::RemoveTimer(TTimer* timer) {
   std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
 }
 
+// A stopped timer has no deadline (TTimer sees to that), so none of its ticks is queued
+// again; the one already queued goes here, so that none runs after the stop.
 void TApplication::TimerChanged(TTimer* timer) {
   if (timer->Enabled()) return;
   std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
@@ -155,7 +163,7 @@ void TApplication::TimerChanged(TTimer* timer) {
 void TApplication::QueueDueTimers() {
   int64_t now = backend_.MonotonicMs();
   for (TTimer* t : timers_) {
-    if (!t->Enabled() || t->Deadline() < 0 || now < t->Deadline() || t->TickQueued()) continue;
+    if (t->Deadline() < 0 || now < t->Deadline() || t->TickQueued()) continue;
     // Keep the cadence unless the loop fell a whole interval behind.
     int64_t next = t->Deadline() + t->Interval();
     t->SetDeadline(next > now ? next : now + t->Interval());
@@ -171,7 +179,7 @@ int TApplication::MsUntilNextTimer() const {
   int64_t now = backend_.MonotonicMs();
   int64_t best = -1;
   for (const TTimer* t : timers_) {
-    if (!t->Enabled() || t->Deadline() < 0 || t->TickQueued()) continue;
+    if (t->Deadline() < 0 || t->TickQueued()) continue;
     int64_t wait = std::max<int64_t>(0, t->Deadline() - now);
     if (best < 0 || wait < best) best = wait;
   }
@@ -212,7 +220,7 @@ void TApplication::DispatchQueued(TQueued& item) {
   switch (item.kind) {
     case TQueued::Kind::kTick:
       item.timer->SetTickQueued(false);
-      if (item.timer->Enabled() && item.timer->OnTimer) item.timer->OnTimer(item.timer);
+      if (item.timer->OnTimer) item.timer->OnTimer(item.timer);
       break;
     case TQueued::Kind::kMouse:
       DispatchMouse(item);

@@ -12,6 +12,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/component.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/message.h"
 #include "platform/core/window_manager.h"
 
@@ -119,6 +120,8 @@ class TApplication : public TComponent, private TBackendEvents {
   static TQueued Report(TQueued::Kind kind, TSurfaceId surface);
   void Enqueue(TQueued item);
   bool HandleOneMessage(bool wait);
+  // A signal to end came: the loops end as at a quit request. Also true once terminated.
+  bool EndedBySignal();
   void PaintPending();
   void QueueDueTimers();
   int MsUntilNextTimer() const;
@@ -162,6 +165,7 @@ class TApplication : public TComponent, private TBackendEvents {
   TInputGrabber* grabber_ = nullptr;
   TLastPress last_press_, last_tray_press_;
   std::unique_ptr<TNotificationArea> notification_area_;
+  TEndSignals end_signals_;
 };
 
 // The one application object of the running program.

@@ -130,10 +130,11 @@ class TBackend {
 
   virtual int64_t MonotonicMs() = 0;
   virtual TLocalTime LocalTime() = 0;
-  // Sleeps until native input arrives or `timeout_ms` pass (-1: no limit; 0: only what is
-  // there), and reports what arrived. A display that is gone ends the process with a message
-  // and exit code 1: nothing is unsaved then, since settings are written only by Exit.
-  virtual void WaitForEvents(int timeout_ms) = 0;
+  // Sleeps until native input arrives, `wake_fd` becomes readable (-1: none) or
+  // `timeout_ms` pass (-1: no limit; 0: only what is there), and reports what arrived. A
+  // display that is gone ends the process with a message and exit code 1: nothing is
+  // unsaved then, since settings are written only by Exit.
+  virtual void WaitForEvents(int timeout_ms, int wake_fd) = 0;
 };
 
 }  // namespace forms

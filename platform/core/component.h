@@ -20,14 +20,9 @@ class TObject {
   virtual const char* ClassName() const { return "TObject"; }
 };
 
-// Modifier keys and buttons held during a mouse event.
+// Modifier keys and buttons held during a mouse event; the program examines none, and the
+// library marks only a press that doubles the one before.
 using TShiftState = uint32_t;
-constexpr TShiftState ssShift = 1;
-constexpr TShiftState ssAlt = 2;
-constexpr TShiftState ssCtrl = 4;
-constexpr TShiftState ssLeft = 8;
-constexpr TShiftState ssRight = 16;
-constexpr TShiftState ssMiddle = 32;
 constexpr TShiftState ssDouble = 64;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -3,8 +3,22 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace forms {
+
+// Runs a clean-up when the scope ends, also when it ends by an exception.
+template <typename F>
+class TScopeExit {
+ public:
+  explicit TScopeExit(F f) : f_(std::move(f)) {}
+  ~TScopeExit() { f_(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F f_;
+};
 
 // Sums that stay in range: window positions come from stored settings, and a far one plus
 // a width must not overflow.

@@ -28,7 +28,6 @@ class TPicture {
   const TPixels& Pixels() const { return pixels_; }
   int Width() const { return pixels_.width; }
   int Height() const { return pixels_.height; }
-  bool IsIcon() const { return icon_handle_ != 0; }
   HICON IconHandle() const { return icon_handle_; }
 
  private:

@@ -87,7 +87,7 @@ TLocalTime THeadlessBackend::LocalTime() {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-void THeadlessBackend::WaitForEvents(int timeout_ms) {
+void THeadlessBackend::WaitForEvents(int timeout_ms, int) {
   if (timeout_ms == 0) return;
   if (script_.empty()) {
     throw EHeadlessIdle{"the program waits for input and the test scripted none"};

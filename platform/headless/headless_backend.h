@@ -99,7 +99,7 @@ class THeadlessBackend : public TBackend {
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   int64_t MonotonicMs() override { return now_ms_; }
   TLocalTime LocalTime() override;
-  void WaitForEvents(int timeout_ms) override;
+  void WaitForEvents(int timeout_ms, int wake_fd) override;
 
  private:
   TSurfaceId Target(TPoint screen) const;

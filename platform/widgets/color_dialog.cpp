@@ -17,8 +17,8 @@ bool TColorDialog::ReadProperty(const std::string& name, const TValue& value,
   if (name == "Color") {
     Color = reader.Color(value);
   } else if (name == "Options") {
+    // The custom-colour part is always closed and locked.
     if (reader.Ident(value) != "cdPreventFullOpen") reader.Fail(value, "unknown option");
-    PreventFullOpen = true;
   } else if (name == "Ctl3D") {
     reader.Bool(value);  // always drawn three-dimensional
   } else {

@@ -15,7 +15,6 @@ class TColorDialog : public TComponent {
   const char* ClassName() const override { return "TColorDialog"; }
 
   TColor Color = clBlack;
-  bool PreventFullOpen = false;
   // Opens the chooser with Color selected; true and the new Color when the user confirms.
   bool Execute();
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;

@@ -6,6 +6,10 @@ namespace forms {
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
+TControl::~TControl() {
+  if (parent_) parent_->RemoveControl(this);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
   TRect r = TRect::FromSize(left, top, width, height);
   if (r == bounds_) return;

@@ -15,6 +15,7 @@ class TForm;
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
+  ~TControl() override;
   const char* ClassName() const override { return "TControl"; }
 
   int Left() const { return bounds_.left; }

@@ -56,10 +56,15 @@ int TDialogForm::ShowModal() {
   modal_result_ = 0;
   if (!ActiveControl()) SelectNext(true);
   wm.BeginModal(this);
-  Show();
-  Application->ModalLoop([this] { return modal_result_ != 0 || !Visible(); });
-  Hide();
-  wm.EndModal(this);
+  {
+    // Whatever ends the loop, the program's windows take input again.
+    TScopeExit end([this, &wm] {
+      Hide();
+      wm.EndModal(this);
+    });
+    Show();
+    Application->ModalLoop([this] { return modal_result_ != 0 || !Visible(); });
+  }
   if (previous && previous->Visible()) wm.Activate(previous);
   return modal_result_ ? modal_result_ : mrCancel;
 }

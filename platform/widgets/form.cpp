@@ -354,8 +354,8 @@ void TForm::ReadDescription(const TDescription& d, const std::string& source) {
     }
   }
   if (!popup_menu_name_.empty()) {
-    popup_menu_ = dynamic_cast<TPopupMenu*>(FindComponent(popup_menu_name_));
-    if (!popup_menu_) throw EResourceError(source + ": no popup menu '" + popup_menu_name_ + "'");
+    if (!dynamic_cast<TPopupMenu*>(FindComponent(popup_menu_name_)))
+      throw EResourceError(source + ": no popup menu '" + popup_menu_name_ + "'");
   }
   // A new top-level window is placed at the top-left corner of the screen; the position a
   // description was designed at is not used.

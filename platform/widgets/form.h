@@ -64,7 +64,6 @@ class TForm : public TComponent {
   TFont& Font() { return font_; }
   void SetPosition(TPosition p) { position_ = p; }
   TPicture& Icon() { return icon_; }
-  TPopupMenu* PopupMenu() const { return popup_menu_; }
 
   // Visible as the window system shows it; VisibleOnStart is the description's wish.
   bool Visible() const { return visible_; }
@@ -171,7 +170,6 @@ class TForm : public TComponent {
   TFont font_;
   TPosition position_ = TPosition::poDesigned;
   TPicture icon_;
-  TPopupMenu* popup_menu_ = nullptr;
   bool visible_ = false;
   bool visible_on_start_ = false;
   bool enabled_ = true;

@@ -100,10 +100,13 @@ TMenuItem* TMenuWindow::Track(TPoint at) {
   Show();
   Application->Backend().GrabInput(Handle());
   Application->SetInputGrabber(this);
+  // Whatever ends the loop, the pointer and the keyboard are given back.
+  TScopeExit release([this] {
+    Application->SetInputGrabber(nullptr);
+    Application->Backend().ReleaseInput();
+    Hide();
+  });
   Application->ModalLoop([this] { return done_; });
-  Application->SetInputGrabber(nullptr);
-  Application->Backend().ReleaseInput();
-  Hide();
   return chosen_;
 }
 

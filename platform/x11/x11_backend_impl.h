@@ -89,7 +89,7 @@ class TX11Backend final : public TBackend {
   void TrayRemove(uint32_t icon_key) override;
   int64_t MonotonicMs() override { return SystemMonotonicMs(); }
   TLocalTime LocalTime() override { return SystemLocalTime(); }
-  void WaitForEvents(int timeout_ms) override;
+  void WaitForEvents(int timeout_ms, int wake_fd) override;
 
  private:
   // x11_backend.cpp: making and dressing windows.

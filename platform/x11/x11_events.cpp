@@ -69,12 +69,12 @@ bool ButtonFor(unsigned int x_button, TMouseButton& button) {
 
 }  // namespace
 
-void TX11Backend::WaitForEvents(int timeout_ms) {
+void TX11Backend::WaitForEvents(int timeout_ms, int wake_fd) {
   XFlush(display_);
   if (XPending(display_) == 0 && timeout_ms != 0) {
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd, POLLIN, 0}};
     // An interrupted poll just returns early; the core's loop comes back.
-    poll(&connection, 1, PollTimeout(timeout_ms));
+    poll(fds, wake_fd >= 0 ? 2 : 1, PollTimeout(timeout_ms));
   }
   DeliverQueued();
   CheckSettledPlaces();

@@ -270,15 +270,16 @@ declare -A MENU_ITEM_OFFSET=(
 MENU_HEIGHT=$((3 + 8 * 20 + 2 * 9 + 3))
 
 # The open menu: a mapped override-redirect window on the root without a title, taller than a
-# tooltip (a window manager's frames have no title either, but it manages them); its
-# geometry in WIN_*.
+# tooltip and wider than the edge strips some window managers keep (a window manager's frames
+# have no title either, but it manages them); its geometry in WIN_*.
 find_menu() {
   local id untitled
   untitled=$(xwininfo -root -children 2>/dev/null |
     awk '$1 ~ /^0x/ && /\(has no name\)/ {print $1}')
   for id in $untitled; do
     win_info "$id" || continue
-    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_OVERRIDE" = yes ] && [ "$WIN_H" -gt 40 ]; then
+    if [ "$WIN_MAP" = IsViewable ] && [ "$WIN_OVERRIDE" = yes ] && [ "$WIN_H" -gt 40 ] &&
+      [ "$WIN_W" -gt 40 ]; then
       return 0
     fi
   done
@@ -429,11 +430,16 @@ find_tray_panel() {
 
 # --- a window manager and a taskbar ----------------------------------------------------------
 
-# Starts openbox with its default configuration (Alt+F4 closes); waits until it answers.
-start_openbox() {
-  openbox >>"$E2E_TMP/openbox.log" 2>&1 &
+# Starts a window manager, openbox unless E2E_WM names another (xfwm4, icewm), with its
+# default configuration (Alt+F4 closes); waits until it answers.
+start_window_manager() {
+  local wm=${E2E_WM:-openbox}
+  case $wm in
+    xfwm4) dbus-run-session xfwm4 --compositor=off >>"$E2E_TMP/wm.log" 2>&1 & ;;
+    *) "$wm" >>"$E2E_TMP/wm.log" 2>&1 & ;;
+  esac
   started $!
-  wait_for 10 window_manager_runs || fail "openbox starts" "$(cat "$E2E_TMP/openbox.log")"
+  wait_for 10 window_manager_runs || fail "$wm starts" "$(cat "$E2E_TMP/wm.log")"
 }
 
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

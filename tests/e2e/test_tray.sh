@@ -64,3 +64,12 @@ expect_docked "the icon docks again in a restarted trayer"
 stop_quorvel
 start_clock
 expect_docked "a program started after trayer docks its icon"
+
+# A host that dies in the middle of the docking handshake leaves nothing stuck: the next
+# host docks the icon.
+stop_trayer
+dies=$(realpath "${2:?usage: $0 path/to/quorvel path/to/build}")/tests/tray_host_that_dies
+[ -x "$dies" ] || fail "the dying tray host is built" "no $dies"
+expect "a host that dies at the dock request gets one" "dock request" "$(timeout 10 "$dies")"
+start_trayer
+expect_docked "after a host died mid-handshake, the next host docks the icon"
