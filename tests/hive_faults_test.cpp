@@ -263,6 +263,7 @@ TStartOutcome StartInChild(const std::string& hive, int disk_fault) {
   int out[2];
   if (pipe(out) != 0) return {};
   pid_t child = fork();
+  if (child < 0) return {};
   if (child == 0) {
     close(out[0]);
     alarm(30);  // a start-up that hangs fails the case instead of the whole run
@@ -447,6 +448,7 @@ TEST(SettingsUnderFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   // One whole save: what "new" is, and how long a save takes.
   const auto start = std::chrono::steady_clock::now();
   pid_t child = save();
+  ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -462,6 +464,7 @@ TEST(SettingsUnderFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   int runs = 0, all_old = 0, all_new = 0, partial = 0;
   for (; runs < kRuns; ++runs) {
     child = save();
+    ASSERT_GT(child, 0);  // never kill(-1, ...)
     usleep(useconds_t(delay(random)));
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -486,6 +489,7 @@ TEST(SettingsUnderFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
               all_old, all_new, partial);
   // And a save after the kills goes through, leftovers and all.
   child = save();
+  ASSERT_GT(child, 0);
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(StoredValuesIn(ReadFile(hive)), new_values);
@@ -512,6 +516,7 @@ TEST(SettingsUnderFaults, TwoCopiesSavingAtOnceLeaveOneCopysValues) {
       int pipe_fds[2];
       ASSERT_EQ(pipe(pipe_fds), 0);
       pid_t child = fork();
+      ASSERT_GE(child, 0);
       if (child == 0) {
         close(pipe_fds[1]);
         ChangeEverything(s, copy.left, copy.top, copy.year, copy.led, copy.back);
