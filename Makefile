@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
 
-.PHONY: build configure run test bench clean format
+.PHONY: build configure run test test-sanitized fuzz bench clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -19,6 +19,27 @@ run: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitized
+
+# The unit and scenario suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (any report fails the test); part of make test.
+SANITIZE_DIR ?= build/asan
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test-sanitized: packages
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+	      -DQUORVEL_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target quorvel_tests
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS, in a clang build of its own; not part of make test.
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: packages
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	      -DQUORVEL_WERROR=ON -DQUORVEL_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz.sh $(FUZZ_DIR)
 
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
@@ -34,6 +55,8 @@ TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES)
                  openbox tint2 wmctrl x11-xserver-utils
 DEB_PACKAGES := dpkg-dev file
 BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
+# libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
 
 asked = $(filter $(1),$(MAKECMDGOALS))
 NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
@@ -42,7 +65,8 @@ NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
   $(if $(call asked,test),$(TEST_PACKAGES)) \
   $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
   $(if $(call asked,deb),$(DEB_PACKAGES)) \
-  $(if $(call asked,bench),$(BENCH_PACKAGES)))
+  $(if $(call asked,bench),$(BENCH_PACKAGES)) \
+  $(if $(call asked,fuzz),$(FUZZ_PACKAGES)))
 
 .PHONY: packages
 packages:

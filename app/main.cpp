@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/registry/registry.h"
 #include "platform/x11/x11_backend.h"
 
 int main() {
@@ -13,7 +12,6 @@ int main() {
     std::fprintf(stderr, "quorvel: %s\n", error.c_str());
     return 1;
   }
-  forms::RegistryUseHive(forms::DefaultHivePath());
   quorvel::TProgram program(*backend);
   if (!program.Start()) return 1;
   return program.Run();

@@ -89,7 +89,9 @@ void TScenario::Click(TPoint p) {
 
 TPoint TScenario::On(const TControl* c, int x, int y) const {
   TPoint o = c->Parent()->ClientOrigin();
-  return {o.x + c->Left() + x, o.y + c->Top() + y};
+  // A window stored at the ends of the range puts the point past them: it stops there.
+  return {SaturatingAdd(SaturatingAdd(o.x, c->Left()), x),
+          SaturatingAdd(SaturatingAdd(o.y, c->Top()), y)};
 }
 
 void TScenario::ChooseFromMenu(TPoint p, const std::string& caption, TMouseButton button) {

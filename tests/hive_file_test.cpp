@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/hive_print.h"
 
 namespace forms {
 namespace {
@@ -62,6 +66,12 @@ const TypeCase kTypeCases[] = {
     {"StringWithLineBreak", {"s", REG_SZ, Text("a\nb")}, R"("s"=hex(1):61,0a,62,00)"},
     {"StringWithInnerNul", {"s", REG_SZ, {'a', 0, 'b', 0}}, R"("s"=hex(1):61,00,62,00)"},
     {"StringNotUtf8", {"s", REG_SZ, {0xe9, 0}}, R"("s"=hex(1):e9,00)"},
+    // Sequences a UTF-8 reader must refuse, so quoted text would not read back the same bytes.
+    {"StringOverlongUtf8", {"s", REG_SZ, {0xe0, 0x80, 0xaf, 0}}, R"("s"=hex(1):e0,80,af,00)"},
+    {"StringSurrogateInUtf8", {"s", REG_SZ, {0xed, 0xa0, 0x80, 0}}, R"("s"=hex(1):ed,a0,80,00)"},
+    {"StringPastUnicode", {"s", REG_SZ, {0xf4, 0x90, 0x80, 0x80, 0}},
+     R"("s"=hex(1):f4,90,80,80,00)"},
+    {"StringCutShortUtf8", {"s", REG_SZ, {'a', 0xe2, 0x82, 0}}, R"("s"=hex(1):61,e2,82,00)"},
     {"ExpandString", {"e", REG_EXPAND_SZ, Text("%P%")}, R"("e"=hex(2):25,50,25,00)"},
     {"Binary", {"b", REG_BINARY, {0x00, 0xff, 0x10}}, R"("b"=hex:00,ff,10)"},
     {"EmptyBinary", {"b", REG_BINARY, {}}, R"("b"=hex:)"},
@@ -117,6 +127,7 @@ const char kExport[] =
 
 THive ExpectedExport() {
   THive hive;
+  hive.comments = {"; exported by hand"};
   THiveKey& other = hive.Ensure({"HKEY_CURRENT_USER", "Software", "Other"});
   other.listed = true;
   other.SetValue({"", REG_SZ, Text("Grüße 𝄞")});
@@ -248,6 +259,170 @@ TEST(HiveFile, ErrorNamesTheLine) {
   std::string error;
   ASSERT_FALSE(ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:zz\n", &error));
   EXPECT_EQ(error, "line 4: bad hex byte");
+}
+
+// Hand edits that the registry editor reads: each reads as the file it was made from.
+TEST(HiveFile, ReadsHandEditsAsTheRegistryEditorDoes) {
+  const std::string plain = kExport;
+  const std::string header = "Windows Registry Editor Version 5.00";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } edits[] = {
+      {"blank lines before the header", "\n  \r\n" + plain},
+      {"header in lower case", Replace(plain, header, "windows registry editor version 5.00")},
+      {"REGEDIT4 in lower case", Replace(plain, header, "regedit4")},
+      {"CR CR LF", Replace(plain, "\n", "\r\r\n")},
+      {"Ctrl-Z at the end", plain + "\x1A"},
+      {"Ctrl-Z on a line of its own", Replace(plain, "\n", "\r\n") + "\x1A\r\n"},
+      {"tabs", Replace(Replace(plain, "  \"Blob\" = hex:01,02", "\t\"Blob\"\t=\thex:01,\t02"),
+                       "    03,04", "\t03 ,04\t")},
+      {"non-breaking spaces",
+       Replace(Replace(plain, "  \"Blob\" = ", "\xC2\xA0\"Blob\"\xC2\xA0=\xC2\xA0"), "    03,04",
+               "\xA0\xA0"
+               "03,04\xC2\xA0")},
+  };
+  for (const auto& edit : edits) {
+    std::string error;
+    std::optional<THive> hive = ParseHive(edit.bytes, &error);
+    ASSERT_TRUE(hive) << edit.label << ": " << error;
+    EXPECT_EQ(*hive, ExpectedExport()) << edit.label;
+  }
+}
+
+// Comment lines stay in the key they stand in, a comment after a value stays on its line.
+const char kCommented[] =
+    "Windows Registry Editor Version 5.00\n"
+    "; my settings\n"
+    "\n[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
+    "; where the clock stands\n"
+    "\"Top\"=dword:00000010 ; pixels\n"
+    "\"Left\"=dword:00000020\n"
+    "\"Blob\"=hex:01,02 ; two bytes\n"
+    "; the colours are left as they come\n"
+    "\n[HKEY_CURRENT_USER\\Software\\Other]\n"
+    "\"Name\"=\"a;b\" ; not part of the string\n";
+
+TEST(HiveFile, WritesBackAHandEditedFileAsItWas) {
+  std::optional<THive> hive = ParseHive(kCommented);
+  ASSERT_TRUE(hive);
+  const THiveKey* product = hive->Find(kProduct);
+  ASSERT_TRUE(product);
+  EXPECT_EQ(product->FindValue("Top")->data, (Bytes{0x10, 0, 0, 0}));
+  EXPECT_EQ(product->FindValue("Blob")->data, (Bytes{1, 2}));
+  EXPECT_EQ(hive->Find({"HKEY_CURRENT_USER", "Software", "Other"})->FindValue("Name")->data,
+            Text("a;b"));
+  EXPECT_EQ(FormatHive(*hive), kCommented);
+
+  // A value set again keeps its comments.
+  hive->Find(kProduct)->SetValue({"Top", REG_DWORD, {0x63, 0, 0, 0}});
+  EXPECT_EQ(FormatHive(*hive), Replace(kCommented, "dword:00000010", "dword:00000063"));
+}
+
+// Written back in its own header, encoding and line ends, byte for byte.
+TEST(HiveFile, KeepsTheFormOfTheFileItRead) {
+  const std::string lf =
+      "Windows Registry Editor Version 5.00\n"
+      "\n[HKEY_CURRENT_USER\\Software\\Other]\n"
+      "@=\"Grüße 𝄞\"\n"
+      "\"Count\"=dword:0000002a\n"
+      "\"Path\"=hex(2):25,00,50,00,25,00,00,00\n";
+  const std::string crlf = Replace(lf, "\n", "\r\n");
+  // REGEDIT4 is ANSI: text as its bytes, and hex(2) data one byte a character.
+  const std::string regedit4 =
+      "REGEDIT4\r\n"
+      "\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "@=\"caf\xE9\"\r\n"
+      "\"Path\"=hex(2):25,50,25,00\r\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } files[] = {
+      {"LF", lf},
+      {"CRLF", crlf},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + crlf},
+      {"UTF-16LE", Utf16Le(crlf)},
+      {"REGEDIT4", regedit4},
+  };
+  for (const auto& file : files) {
+    std::optional<THive> hive = ParseHive(file.bytes);
+    ASSERT_TRUE(hive) << file.label;
+    EXPECT_EQ(FormatHive(*hive), file.bytes) << file.label;
+  }
+  EXPECT_EQ(ParseHive(regedit4)
+                ->Find({"HKEY_CURRENT_USER", "Software", "Other"})
+                ->FindValue("Path")
+                ->data,
+            (Bytes{0x25, 0x50, 0x25, 0}));
+}
+
+TEST(HiveFile, AUtf16SurrogatePairMayEndTheFile) {
+  const std::string text = "Windows Registry Editor Version 5.00\n; 𝄞";
+  std::optional<THive> hive = ParseHive(Utf16Le(text));
+  ASSERT_TRUE(hive);
+  EXPECT_EQ(hive->comments, std::vector<std::string>{"; 𝄞"});
+  // Without its low half it is broken, though the low half follows in memory.
+  const std::string bytes = Utf16Le(text);
+  EXPECT_FALSE(ParseHive(std::string_view(bytes).substr(0, bytes.size() - 2)));
+}
+
+// The file is the state: what an import line removes is gone, and the parents it leaves
+// empty are kept, as the registry keeps them.
+TEST(HiveFile, RemovalsAreAppliedAndTheirParentsKept) {
+  std::optional<THive> hive = ParseHive(
+      "Windows Registry Editor Version 5.00\n"
+      "[HKEY_CURRENT_USER\\Software\\Gone\\Leaf]\n\"x\"=dword:1\n"
+      "[-HKEY_CURRENT_USER\\Software\\Gone\\Leaf]\n"
+      "[HKEY_CURRENT_USER\\Software\\Kept]\n\"y\"=dword:2\n\"y\"=- ; no longer\n");
+  ASSERT_TRUE(hive);
+  EXPECT_EQ(FormatHive(*hive),
+            "Windows Registry Editor Version 5.00\n"
+            "\n[HKEY_CURRENT_USER\\Software\\Gone]\n"
+            "\n[HKEY_CURRENT_USER\\Software\\Kept]\n");
+}
+
+std::string NestedFile(size_t depth) {
+  std::string path = "HKEY_CURRENT_USER";
+  for (size_t i = 1; i < depth; ++i) path += "\\a";
+  return "Windows Registry Editor Version 5.00\n[" + path + "]\n";
+}
+
+TEST(HiveFile, KeysNestAtMost512Deep) {
+  ASSERT_TRUE(ParseHive(NestedFile(kMaxKeyDepth)));
+  std::string error;
+  EXPECT_FALSE(ParseHive(NestedFile(kMaxKeyDepth + 1), &error));
+  EXPECT_EQ(error, "line 2: key nested deeper than 512 levels");
+  EXPECT_FALSE(ParseHive(NestedFile(100000)));
+}
+
+// A tree made deeper than any file may be is still written and freed: no recursion, and the
+// path grows with each level instead of being built anew.
+TEST(HiveFile, DeepTreesAreWrittenAndFreedWithoutRecursion) {
+  constexpr size_t kDepth = 200000;
+  auto hive = std::make_unique<THive>();
+  THiveKey* key = hive->Find({"HKEY_CURRENT_USER"});
+  for (size_t i = 1; i < kDepth; ++i) key = &key->EnsureSubkey("a");
+  key->listed = true;
+  EXPECT_EQ(FormatHive(*hive), NestedFile(kDepth).insert(37, "\n"));
+  hive.reset();
+}
+
+// Look-ups by name are not scans: a key with a great many values or subkeys reads in moments
+// where a scan would take minutes.
+TEST(HiveFile, ManyValuesAndKeysReadWithoutScanning) {
+  constexpr int kMany = 200000;
+  std::string text = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Many]\n";
+  for (int i = 0; i < kMany; ++i) text += "\"v" + std::to_string(i) + "\"=dword:00000001\n";
+  for (int i = 0; i < kMany; ++i) text += "[HKEY_CURRENT_USER\\Many\\k" + std::to_string(i) + "]\n";
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<THive> hive = ParseHive(text);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(hive);
+  const THiveKey* many = hive->Find({"HKEY_CURRENT_USER", "Many"});
+  EXPECT_EQ(many->Values().size(), size_t(kMany));
+  EXPECT_EQ(many->Subkeys().size(), size_t(kMany));
+  EXPECT_TRUE(many->FindValue("V199999"));
+  EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 }  // namespace

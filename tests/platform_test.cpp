@@ -55,6 +55,27 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TForm F { } extra", "text after the end"},
         ParseCase{"TForm {", "line 1: expected a component name"}));
 
+// Objects nest at most 32 deep: a deeper description is refused, not read by recursion until
+// the stack runs out.
+TEST(DescriptionNesting, IsBounded) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "TForm F {\n";
+    for (int i = 0; i < depth; ++i) text += "}\n";
+    return text;
+  };
+  EXPECT_NO_THROW(ParseDescription(nested(kMaxNesting), "t.desc"));
+  for (int depth : {kMaxNesting + 1, 10000}) {
+    try {
+      ParseDescription(nested(depth), "t.desc");
+      ADD_FAILURE() << depth << " levels read";
+    } catch (const EResourceError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "t.desc, line 33: expected at most 32 levels of nested objects");
+    }
+  }
+}
+
 class TTestForm : public TForm {
  public:
   explicit TTestForm(TComponent* owner) : TForm(owner) {
@@ -93,13 +114,21 @@ TEST_P(Reading, BindsHandlersOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Reading,
-    ::testing::Values(ReadCase{"  OnClick = Clicked", ""},
-                      ReadCase{"  OnClick = Missing", "no handler named 'Missing'"},
-                      ReadCase{"  OnClick = Pressed", "does not fit this event"},
-                      ReadCase{"  Colour = clRed", "TTestForm has no property 'Colour'"},
-                      ReadCase{"  Color = clPurple", "unknown colour 'clPurple'"},
-                      ReadCase{"  TWidget W { }", "unknown component class 'TWidget'"},
-                      ReadCase{"  TLabel L { Caption = 5 }", "line 2: expected a quoted string"}));
+    ::testing::Values(
+        ReadCase{"  OnClick = Clicked", ""},
+        ReadCase{"  OnClick = Missing", "no handler named 'Missing'"},
+        ReadCase{"  OnClick = Pressed", "does not fit this event"},
+        ReadCase{"  Colour = clRed", "TTestForm has no property 'Colour'"},
+        ReadCase{"  Color = clPurple", "unknown colour 'clPurple'"},
+        ReadCase{"  TWidget W { }", "unknown component class 'TWidget'"},
+        ReadCase{"  TLabel L { Caption = 5 }", "line 2: expected a quoted string"},
+        // Sizes no screen has, which a display would be asked to make.
+        ReadCase{"  ClientWidth = 33333435", "line 2: size out of range"},
+        ReadCase{"  ClientHeight = -1", "line 2: size out of range"},
+        ReadCase{"  TLabel L { Width = 8193 }", "line 2: size out of range"},
+        ReadCase{"  TImage I { Left = 2147483647 }", "line 2: position out of range"},
+        ReadCase{"  Top = -8193", "line 2: position out of range"},
+        ReadCase{"  OnClick = Clicked\n  ClientWidth = 8192\n  TLabel L { Left = -8192 }", ""}));
 
 // Numbers in descriptions: decimal or hexadecimal, with an optional minus sign.
 struct NumberCase {

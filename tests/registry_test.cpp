@@ -1,15 +1,19 @@
 // The registry calls and TRegistry against a hive file in a folder of each test's own.
 #include "platform/registry/registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -17,7 +21,9 @@
 #include <vector>
 
 #include "platform/registry/hive_file.h"
+#include "platform/registry/hive_store.h"
 #include "platform/registry/registry_object.h"
+#include "tests/hive_print.h"
 
 namespace forms {
 namespace {
@@ -138,8 +144,8 @@ TEST_F(RegistryTest, KeysAndValuesMatchWithoutCaseAndKeepTheirCase) {
   const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->name, "Quorvel");
-  ASSERT_EQ(stored->values.size(), 1u);
-  EXPECT_EQ(stored->values[0].name, "Top");
+  ASSERT_EQ(stored->Values().size(), 1u);
+  EXPECT_EQ(stored->Values().begin()->name, "Top");
   EXPECT_NE(ReadFile(hive_).find("\n[HKEY_CURRENT_USER\\Software]\n"), std::string::npos);
 }
 
@@ -178,6 +184,12 @@ TEST_F(RegistryTest, HandlesNameOpenKeysWithTheirAccess) {
   EXPECT_EQ(SetDword(key, "Top", 1), ERROR_INVALID_HANDLE);
   EXPECT_EQ(Open(kProduct, nullptr), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(Open("Software\\\\Brevantis", &key), ERROR_BAD_PATHNAME);
+  std::string deep = "Software";
+  for (size_t depth = 3; depth <= kMaxKeyDepth; ++depth) deep += "\\a";  // with the root
+  EXPECT_NE(Create(deep.c_str()), 0u);
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (deep + "\\a").c_str(), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_BAD_PATHNAME);
   EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 }
 
@@ -244,7 +256,7 @@ TEST_F(RegistryTest, FollowsTheFileWhenItChangesOnDisk) {
   ASSERT_EQ(SetDword(key, "Hidden", 1), ERROR_SUCCESS);
   const std::optional<THiveKey> stored = FileKey(kProductPath);
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->values.size(), 3u);  // Top and Left survive the write of Hidden
+  EXPECT_EQ(stored->Values().size(), 3u);  // Top and Left survive the write of Hidden
 
   fs::remove(hive_);
   EXPECT_FALSE(Query(key, "Top"));
@@ -296,7 +308,7 @@ TEST_F(RegistryTest, DamagedFileIsSetAsideReportedOnceAndTheRegistryStartsEmpty)
 TEST_F(RegistryTest, DamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
   const std::string junk = "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:zz\n";
   ReplaceFile(hive_, junk);
-  RegistrySetWriteFault([](std::string_view stage) { return stage == "set-aside"; });
+  RegistrySetWriteFault([](std::string_view stage) { return stage == "set-aside" ? EIO : 0; });
 
   HKEY key = 0;
   EXPECT_EQ(Open("A", &key), ERROR_FILE_NOT_FOUND);
@@ -316,7 +328,7 @@ TEST_F(RegistryTest, RefusedWriteLeavesMemoryAndFileAsTheyWere) {
     ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
     const std::string before = ReadFile(hive_);
 
-    RegistrySetWriteFault([&](std::string_view s) { return s == stage; });
+    RegistrySetWriteFault([&](std::string_view s) { return s == stage ? EIO : 0; });
     EXPECT_NE(SetDword(key, "Top", 2), ERROR_SUCCESS) << stage;
     HKEY created = 0;
     EXPECT_NE(RegCreateKeyExA(key, "Sub", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -345,7 +357,7 @@ TEST_F(RegistryTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
   if (child == 0) {
     RegistrySetWriteFault([](std::string_view stage) {
       if (stage == "rename") _exit(kCrashed);
-      return false;
+      return 0;
     });
     SetDword(key, "Left", 2);
     _exit(0);
@@ -403,7 +415,7 @@ TEST_F(RegistryTest, TwoWritersNeitherTearTheFileNorLoseAnUpdate) {
 
   const std::optional<THiveKey> race = FileKey({"HKEY_CURRENT_USER", "Software", "Race"});
   ASSERT_TRUE(race);
-  EXPECT_EQ(race->values.size(), size_t(2 * kWrites));
+  EXPECT_EQ(race->Values().size(), size_t(2 * kWrites));
   for (const char* who : writers) {
     for (int i = 0; i < kWrites; ++i) {
       const THiveValue* v = race->FindValue(std::string(who) + std::to_string(i));
@@ -428,7 +440,240 @@ TEST_F(RegistryTest, OnlyTheOwnerMayReadTheFileOrItsFolder) {
     EXPECT_EQ(st.st_mode & 07777, 0700u) << mask;
     ASSERT_EQ(stat((folder + "/quorvel/registry.reg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u) << mask;
+    // The lock file too, or a strict umask leaves it read-only for later saves.
+    ASSERT_EQ(stat((folder + "/quorvel/registry.reg.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << mask;
   }
+}
+
+TEST_F(RegistryTest, AReadOnlyLockFileStillLetsSavesThrough) {
+  std::ofstream(hive_ + ".lock").close();
+  chmod((hive_ + ".lock").c_str(), 0400);
+  HKEY key = Create(kProduct);
+  EXPECT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  EXPECT_TRUE(notices_.empty());
+  struct stat st;
+  ASSERT_EQ(stat((hive_ + ".lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // and mended for the next save
+}
+
+TEST_F(RegistryTest, ALinkPlantedAtTheLockIsNotFollowed) {
+  const std::string elsewhere = dir_ + "/planted";
+  ASSERT_EQ(symlink(elsewhere.c_str(), (hive_ + ".lock").c_str()), 0);
+  HKEY key = 0;
+  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(elsewhere));
+  EXPECT_FALSE(fs::exists(hive_));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0],
+            "The settings cannot be saved in " + hive_ + " (Too many levels of symbolic links).");
+}
+
+// What stands at the path and is no regular file is never read, nor written over.
+TEST_F(RegistryTest, WhatIsNoRegularFileIsLeftAloneAndTold) {
+  alarm(20);  // a FIFO that blocks the open would hang the test
+  const struct {
+    const char* label;
+    std::function<void(const std::string&)> make;
+    fs::file_type type;
+    const char* why;
+  } cases[] = {
+      {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, fs::file_type::fifo,
+       "it is not a regular file"},
+      {"directory", [](const std::string& p) { fs::create_directory(p); }, fs::file_type::directory,
+       "it is not a regular file"},
+      {"link to an endless device",
+       [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, fs::file_type::symlink,
+       "it is not a regular file"},
+      {"link to itself", [](const std::string& p) { fs::create_symlink(p, p); },
+       fs::file_type::symlink, "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ + "/" + c.label + "/registry.reg";
+    fs::create_directory(dir_ + "/" + c.label);
+    c.make(path);
+    RegistryUseHive(path);
+    notices_.clear();
+    HKEY key = 0;
+    EXPECT_EQ(Open("Software", &key), ERROR_FILE_NOT_FOUND) << c.label;
+    EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << c.label;
+    EXPECT_EQ(fs::symlink_status(path).type(), c.type) << c.label;
+    ASSERT_EQ(notices_.size(), 1u) << c.label;
+    EXPECT_EQ(notices_[0], "The registry file " + path + " cannot be read (" + c.why +
+                               "), so it is left as it is; the settings start afresh and are " +
+                               "not saved.")
+        << c.label;
+  }
+  alarm(0);
+}
+
+// A hive file is read up to 1 MiB; a larger one is set aside whole.
+TEST_F(RegistryTest, AFileLargerThanOneMebibyteIsSetAside) {
+  const std::string head =
+      "Windows Registry Editor Version 5.00\n"
+      "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n\"Top\"=dword:00000007\n; ";
+  const std::string largest = head + std::string((1 << 20) - head.size() - 1, 'x') + "\n";
+  ASSERT_EQ(largest.size(), size_t(1) << 20);
+  ReplaceFile(hive_, largest);
+  HKEY key = 0;
+  ASSERT_EQ(Open(kProduct, &key), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{7, 0, 0, 0}));
+  EXPECT_TRUE(notices_.empty());
+
+  const std::string larger = largest + "\n";
+  ReplaceFile(hive_, larger);
+  EXPECT_FALSE(Query(key, "Top"));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find("(it is larger than 1 MiB), so it was set aside"), std::string::npos)
+      << notices_[0];
+  ASSERT_EQ(SetAsideFiles().size(), 1u);
+  EXPECT_EQ(ReadFile(SetAsideFiles()[0]), larger);
+  ASSERT_EQ(SetDword(Create(kProduct), "Top", 8), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ALinkedFileIsWrittenWhereItLives) {
+  const std::string dotfiles = dir_ + "/dotfiles";
+  fs::create_directory(dotfiles);
+  std::ofstream(dotfiles + "/registry.reg") << "REGEDIT4\n[HKEY_CURRENT_USER\\Other]\n";
+  fs::create_symlink("dotfiles/registry.reg", hive_);
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 3), ERROR_SUCCESS);
+  EXPECT_EQ(fs::read_symlink(hive_), "dotfiles/registry.reg");
+  THive target = *ParseHive(ReadFile(dotfiles + "/registry.reg"));
+  EXPECT_TRUE(target.Find({"HKEY_CURRENT_USER", "Other"}));
+  EXPECT_EQ(target.Find(kProductPath)->FindValue("Top")->data, (Bytes{3, 0, 0, 0}));
+  EXPECT_FALSE(fs::exists(dir_ + "/registry.reg.tmp"));
+
+  // Damaged, it is set aside beside itself, and the link then leads to the new file.
+  std::ofstream(dotfiles + "/registry.reg") << "damaged";
+  EXPECT_FALSE(Query(key, "Top"));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find("set aside as " + dotfiles + "/registry.reg.damaged-"),
+            std::string::npos)
+      << notices_[0];
+  ASSERT_EQ(SetDword(Create(kProduct), "Top", 4), ERROR_SUCCESS);
+  EXPECT_EQ(fs::read_symlink(hive_), "dotfiles/registry.reg");
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{4, 0, 0, 0}));
+}
+
+TEST_F(RegistryTest, ASaveKeepsTheFilesModeAndGroup) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  // As root any group will do; otherwise one the user is a member of, when there is one.
+  gid_t group = getegid();
+  if (geteuid() == 0) {
+    group = 65534;
+  } else {
+    gid_t groups[64];
+    int n = getgroups(64, groups);
+    for (int i = 0; i < n; ++i) {
+      if (groups[i] != getegid()) group = groups[i];
+    }
+  }
+  ASSERT_EQ(chown(hive_.c_str(), uid_t(-1), group), 0);
+  ASSERT_EQ(chmod(hive_.c_str(), 0644), 0);
+  ASSERT_EQ(SetDword(key, "Top", 2), ERROR_SUCCESS);
+  struct stat st;
+  ASSERT_EQ(stat(hive_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{2, 0, 0, 0}));
+}
+
+TEST_F(RegistryTest, AReadOnlyFileIsLeftAloneAndToldOnce) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  ASSERT_EQ(chmod(hive_.c_str(), 0444), 0);
+  const std::string before = ReadFile(hive_);
+  EXPECT_EQ(SetDword(key, "Top", 2), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SetDword(key, "Left", 2), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadFile(hive_), before);
+  EXPECT_EQ(Query(key, "Top")->data, (Bytes{1, 0, 0, 0}));
+  EXPECT_EQ(notices_, std::vector<std::string>{"The registry file " + hive_ +
+                                               " is read-only, so the settings are not saved."});
+  // Made writable again, it takes the next save.
+  ASSERT_EQ(chmod(hive_.c_str(), 0600), 0);
+  EXPECT_EQ(SetDword(key, "Top", 2), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ASaveTheDiskRefusesIsToldOnceForEachReason) {
+  HKEY key = Create(kProduct);
+  int fault = ENOSPC;
+  RegistrySetWriteFault([&](std::string_view stage) { return stage == "write-temp" ? fault : 0; });
+  EXPECT_EQ(SetDword(key, "Top", 1), ERROR_DISK_FULL);
+  EXPECT_EQ(SetDword(key, "Left", 1), ERROR_DISK_FULL);
+  fault = EIO;
+  EXPECT_EQ(SetDword(key, "Left", 1), ERROR_WRITE_FAULT);
+  EXPECT_EQ(notices_,
+            (std::vector<std::string>{
+                "The settings cannot be saved in " + hive_ + " (No space left on device).",
+                "The settings cannot be saved in " + hive_ + " (Input/output error)."}));
+}
+
+// Whether another open of the lock file could take it now.
+bool LockIsFree(const std::string& hive) {
+  int fd = open((hive + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+TEST_F(RegistryTest, ARegistryLockHoldsTheFileLockAcrossCalls) {
+  HKEY key = Create(kProduct);
+  {
+    TRegistryLock outer;
+    EXPECT_FALSE(LockIsFree(hive_));
+    {
+      TRegistryLock inner;
+      ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+    }
+    EXPECT_FALSE(LockIsFree(hive_));  // the outer one still holds it
+    ASSERT_EQ(SetDword(key, "Left", 1), ERROR_SUCCESS);
+    EXPECT_FALSE(LockIsFree(hive_));
+  }
+  EXPECT_TRUE(LockIsFree(hive_));
+  {
+    TRegistry reg;  // each registry object holds it while it lives
+    EXPECT_FALSE(LockIsFree(hive_));
+  }
+  EXPECT_TRUE(LockIsFree(hive_));
+}
+
+// A notice may stay up a long time: the other copies are not kept waiting meanwhile.
+TEST_F(RegistryTest, TheLockIsLetGoWhileANoticeIsUp) {
+  HKEY key = Create(kProduct);
+  std::vector<bool> free_while_told;
+  RegistrySetNoticeHandler(
+      [&](const std::string&) { free_while_told.push_back(LockIsFree(hive_)); });
+  TRegistryLock held;
+  ReplaceFile(hive_, "damaged");
+  EXPECT_FALSE(Query(key, "Top"));
+  EXPECT_EQ(free_while_told, std::vector<bool>{true});
+  EXPECT_FALSE(LockIsFree(hive_));  // and taken again
+}
+
+TEST(HiveStore, ATransactionThatThrowsLetsGoOfTheLock) {
+  char dir[] = "/tmp/hive-store-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/registry.reg";
+  THiveStore store(path);
+  EXPECT_THROW(store.Change([](THive&) -> LONG { throw std::bad_alloc(); }), std::bad_alloc);
+  EXPECT_TRUE(LockIsFree(path));
+  bool locked_in_next = false;
+  EXPECT_EQ(store.Change([&](THive& hive) {
+    locked_in_next = !LockIsFree(path);
+    hive.Create({"HKEY_CURRENT_USER", "Software"});
+    return ERROR_SUCCESS;
+  }),
+            ERROR_SUCCESS);
+  EXPECT_TRUE(locked_in_next);
+  fs::remove_all(dir);
 }
 
 // Sets an environment variable for the length of a scope.
@@ -543,7 +788,7 @@ TEST_F(TRegistryTest, OpenKeyGoesDownFromTheCurrentKeyAndKeepsItOnFailure) {
   EXPECT_NE(software, 0u);
   EXPECT_FALSE(reg.OpenKey("Brevantis", false));
   EXPECT_FALSE(reg.OpenKey("Bad\\\\Name", true));
-  RegistrySetWriteFault([](std::string_view) { return true; });
+  RegistrySetWriteFault([](std::string_view) { return EIO; });
   EXPECT_FALSE(reg.OpenKey("Brevantis", true));
   RegistrySetWriteFault(nullptr);
   EXPECT_EQ(reg.CurrentKey(), software);
@@ -563,7 +808,7 @@ TEST_F(TRegistryTest, OpenKeyGoesDownFromTheCurrentKeyAndKeepsItOnFailure) {
 TEST_F(TRegistryTest, RefusedWriteRaises) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kProduct, true));
-  RegistrySetWriteFault([](std::string_view) { return true; });
+  RegistrySetWriteFault([](std::string_view) { return EIO; });
   try {
     reg.WriteInteger("Top", 1);
     ADD_FAILURE() << "no error";

@@ -2,6 +2,7 @@
 // Exit writes, on a hive file of each scenario's own.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -347,11 +348,18 @@ TEST_P(SettingsWriteFault, StopsAtTheRefusedValueAndKeepsRunning) {
   const bool mark = s.Main().OnTop->Checked;
   EmptyTheKey(s);
   int writes = 0;
-  RegistrySetWriteFault(
-      [&](std::string_view stage) { return stage == "write-temp" && ++writes == c.refused; });
-  std::string text, caption;
+  RegistrySetWriteFault([&](std::string_view stage) {
+    return stage == "write-temp" && ++writes == c.refused ? EIO : 0;
+  });
+  std::string told, text, caption;
   bool stop = false;
-  ChooseExit(s, [&] { s.AnswerMessageBox("OK", &text, &caption, &stop); });
+  ChooseExit(s, [&] {
+    s.AnswerMessageBox("OK", &told);
+    s.AnswerMessageBox("OK", &text, &caption, &stop);
+  });
+  // First why the file refused, then which value.
+  EXPECT_EQ(told,
+            "The settings cannot be saved in " + s.THivePath().string() + " (Input/output error).");
   EXPECT_EQ(text, "Failed to set data for '" + std::string(c.value) + "'.");
   EXPECT_EQ(caption, "Quorvel");
   EXPECT_TRUE(stop);
@@ -367,8 +375,10 @@ TEST_P(SettingsWriteFault, StopsAtTheRefusedValueAndKeepsRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsWriteFault, SettingsWriteFault,
-                         ::testing::Values(WriteFaultCase{1, "Top"}, WriteFaultCase{4, "OnTop"},
+                         ::testing::Values(WriteFaultCase{1, "Top"}, WriteFaultCase{2, "Left"},
+                                           WriteFaultCase{3, "Hidden"}, WriteFaultCase{4, "OnTop"},
                                            WriteFaultCase{5, "YearEnd"},
+                                           WriteFaultCase{6, "LED Color"},
                                            WriteFaultCase{7, "Background Color"}),
                          [](const auto& info) { return std::to_string(info.param.refused); });
 
@@ -395,6 +405,85 @@ TEST_F(Settings, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
   EXPECT_EQ(Stored(s, "YearEnd"), 2001u);
   EXPECT_TRUE(s.Main().OnTop->Checked);
   EXPECT_TRUE(Above(s));
+}
+
+// A key of the path that cannot be made ends that save before any value, so nothing lands in
+// the key above it; the user is told why once. Only the first change fails.
+struct KeyNotMadeCase {
+  const char* name;
+  std::string hive;
+};
+
+class SettingsKeyNotMade : public Settings, public ::testing::WithParamInterface<KeyNotMadeCase> {};
+
+// The keys that hold values, as paths.
+void KeysWithValues(const THiveKey& key, const std::string& path, std::vector<std::string>& out) {
+  if (!key.Values().empty()) out.push_back(path);
+  for (const THiveKey& sub : key.Subkeys()) KeysWithValues(sub, path + "\\" + sub.name, out);
+}
+
+TEST_P(SettingsKeyNotMade, WritesNoValueIntoAnotherKey) {
+  TScenario s(kDay);
+  if (!GetParam().hive.empty()) s.SetHive(GetParam().hive);
+  int changes = 0;
+  RegistrySetWriteFault(
+      [&](std::string_view stage) { return stage == "write-temp" && ++changes == 1 ? EIO : 0; });
+  std::string told, more;
+  s.AnswerMessageBox("OK", &told);
+  s.AnswerMessageBox("OK", &more);
+  ASSERT_TRUE(s.Start());
+  EXPECT_EQ(told,
+            "The settings cannot be saved in " + s.THivePath().string() + " (Input/output error).");
+  EXPECT_EQ(more, "");
+  EXPECT_TRUE(s.Main().Visible());
+  std::vector<std::string> holding;
+  if (std::optional<THive> hive = ParseHive(s.HiveText())) {
+    for (const THiveKey& root : hive->Roots()) KeysWithValues(root, root.name, holding);
+  }
+  for (const std::string& path : holding) {
+    EXPECT_EQ(path, "HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsKeyNotMade, SettingsKeyNotMade,
+    ::testing::Values(KeyNotMadeCase{"Software", ""},
+                      KeyNotMadeCase{"Maker",
+                                     std::string(kHeader) + "[HKEY_CURRENT_USER\\Software]\n"},
+                      KeyNotMadeCase{"Product", std::string(kHeader) +
+                                                    "[HKEY_CURRENT_USER\\Software\\Brevantis]\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file kept by hand keeps its header, line ends, comments and other data through Exit.
+TEST_F(Settings, ExitKeepsTheShapeOfAHandKeptFile) {
+  const std::string kept =
+      "REGEDIT4\r\n"
+      "; kept by hand\r\n"
+      "\r\n[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\r\n"
+      "; where it stands\r\n"
+      "\"Top\"=dword:00000010 ; pixels\r\n"
+      "\"Left\"=dword:00000020\r\n"
+      "\"Hidden\"=dword:00000000\r\n"
+      "\"OnTop\"=dword:00000000\r\n"
+      "\"YearEnd\"=dword:000007d0\r\n"
+      "\"LED Color\"=dword:000000ff\r\n"
+      "\"Background Color\"=dword:00ff0000\r\n"
+      "; the end of my settings\r\n"
+      "\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "\"Path\"=hex(2):25,50,25,00\r\n";
+  TScenario s(kDay);
+  s.SetHive(kept);
+  ASSERT_TRUE(s.Start());
+  const TPoint grip = OnFace(s);
+  s.Press(grip);
+  s.Move({grip.x + 100, grip.y + 50});
+  s.Release({grip.x + 100, grip.y + 50});
+  ChooseExit(s);
+  ASSERT_TRUE(s.App().Terminated());
+  std::string expected = kept;
+  expected.replace(expected.find("dword:00000010"), 14, "dword:00000042");
+  expected.replace(expected.find("dword:00000020"), 14, "dword:00000084");
+  EXPECT_EQ(s.HiveText(), expected);
 }
 
 }  // namespace

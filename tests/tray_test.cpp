@@ -250,7 +250,7 @@ TEST(Tray, ExitRemovesTheIconBeforeSaving) {
   bool icon_at_first_write = true;
   forms::RegistrySetWriteFault([&](std::string_view) {
     icon_at_first_write = icon_at_first_write && s.TrayIconShown();
-    return false;
+    return 0;
   });
   // Drag first, so that the save has something new to write.
   s.Press({5, 5});

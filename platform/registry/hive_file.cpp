@@ -1,7 +1,11 @@
+// The .reg text of the hive file: reading it as the registry editor does, writing it back as
+// it was.
 #include "platform/registry/hive_file.h"
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/registry/hive_text.h"
 
 namespace forms {
 
@@ -9,32 +13,46 @@ namespace {
 
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
-constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+// The end-of-file mark old editors leave.
+constexpr char kCtrlZ = '\x1A';
 // Where the writer breaks long hex lines, as the registry editor does, so lines stay readable.
 constexpr size_t kHexWrapColumn = 76;
-
-char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && NamesEqual(s.substr(0, prefix.size()), prefix);
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
+// The blanks a line may start or end with: spaces, tabs, carriage returns (CR CR LF, or a CR
+// before a trailing space) and non-breaking spaces in UTF-8; in front also the ANSI one, a
+// single byte that at the end could be the last of a character.
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  for (;;) {
+    if (s.starts_with("\xC2\xA0")) {
+      s.remove_prefix(2);
+    } else if (!s.empty() && (s[0] == ' ' || s[0] == '\t' || s[0] == '\r' || s[0] == '\xA0')) {
+      s.remove_prefix(1);
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (s.ends_with("\xC2\xA0")) {
+      s.remove_suffix(2);
+    } else if (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+      s.remove_suffix(1);
+    } else {
+      break;
+    }
+  }
   return s;
 }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = FoldCase(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
@@ -50,87 +68,38 @@ std::optional<uint32_t> ParseHexNumber(std::string_view s, size_t max_digits) {
   return n;
 }
 
-// ---- Text encodings ----
+// The text before a "; comment", and the comment itself.
+std::pair<std::string_view, std::string_view> SplitRemark(std::string_view s) {
+  size_t semicolon = s.find(';');
+  if (semicolon == std::string_view::npos) return {s, {}};
+  return {Trim(s.substr(0, semicolon)), s.substr(semicolon)};
+}
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | cp >> 6);
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | cp >> 12);
-    out += char(0x80 | (cp >> 6 & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | cp >> 18);
-    out += char(0x80 | (cp >> 12 & 0x3F));
-    out += char(0x80 | (cp >> 6 & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
+struct TDecoded {
+  std::string text;  // UTF-8, or the file's bytes, without a byte-order mark
+  THiveFormat::TEncoding encoding;
+};
+
+std::optional<TDecoded> DecodeText(std::string_view bytes) {
+  using TEncoding = THiveFormat::TEncoding;
+  if (bytes.starts_with(kUtf16Mark)) {
+    std::optional<std::string> text = Utf16LeToUtf8(bytes.substr(kUtf16Mark.size()));
+    if (!text) return std::nullopt;
+    return TDecoded{std::move(*text), TEncoding::kUtf16Le};
   }
-}
-
-std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
-  if (bytes.size() % 2 != 0) return std::nullopt;
-  auto unit = [&](size_t i) {
-    return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8;
-  };
-  std::string out;
-  out.reserve(bytes.size() / 2);
-  for (size_t i = 0; i < bytes.size(); i += 2) {
-    uint32_t cp = unit(i);
-    if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-      if (i + 2 >= bytes.size()) return std::nullopt;
-      uint32_t low = unit(i + 2);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    }
-    AppendUtf8(out, cp);
+  if (bytes.starts_with(kUtf8Mark)) {
+    return TDecoded{std::string(bytes.substr(kUtf8Mark.size())), TEncoding::kUtf8WithMark};
   }
-  return out;
+  return TDecoded{std::string(bytes), TEncoding::kUtf8};
 }
 
-// The length of the UTF-8 sequence at s[i], or 0 when it is not well formed.
-size_t Utf8SequenceLength(std::string_view s, size_t i) {
-  uint8_t c = uint8_t(s[i]);
-  if (c < 0x80) return 1;
-  size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-  if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
-  uint32_t cp = c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    uint8_t cont = uint8_t(s[i + k]);
-    if ((cont & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (cont & 0x3F);
-  }
-  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-bool IsUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = Utf8SequenceLength(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-// The file as UTF-8 text without a byte-order mark.
-std::optional<std::string> DecodeText(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE")) return Utf16LeToUtf8(bytes.substr(2));
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return std::string(bytes);
-}
-
+// Lines without their ends; a line may end in LF, CRLF or CR CR LF.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    while (line.ends_with('\r')) line.remove_suffix(1);
     lines.push_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
@@ -162,32 +131,42 @@ std::optional<std::string> ReadQuoted(std::string_view& rest) {
 
 class THiveParser {
  public:
-  explicit THiveParser(std::string_view text) : lines_(SplitLines(text)) {}
+  explicit THiveParser(std::string_view text) {
+    while (text.ends_with(kCtrlZ)) text.remove_suffix(1);
+    size_t first_end = text.find('\n');
+    hive_.format.crlf =
+        first_end != std::string_view::npos && first_end > 0 && text[first_end - 1] == '\r';
+    lines_ = SplitLines(text);
+  }
   std::optional<THive> Parse(std::string* error);
 
  private:
   bool Fail(const std::string& what);
+  bool ParseHeader();
   bool ParseLine(std::string_view line);
   bool ParseSection(std::string_view inner);
   bool ParseValue(std::string_view line);
   bool ParseData(std::string_view text, THiveValue& value);
-  bool ParseHexBytes(std::string_view text, std::vector<uint8_t>& bytes);
+  bool ParseHexBytes(std::string_view text, THiveValue& value);
+  // The comments read since the last value go to the section they stand in.
+  void KeepComments();
 
   std::vector<std::string_view> lines_;
   size_t line_ = 0;  // index of the line being read
   THive hive_;
-  std::optional<THivePath> key_;  // the section that values belong to
+  THiveKey* key_ = nullptr;               // the section that values belong to
+  std::optional<THivePath> comment_key_;  // the last section of a key, for its closing comments
+  std::vector<std::string> comments_;     // read, not yet given to a value or a key
   std::string error_;
 };
 
 std::optional<THive> THiveParser::Parse(std::string* error) {
-  bool ok = !lines_.empty() || Fail("no header");
+  bool ok = ParseHeader();
+  for (++line_; ok && line_ < lines_.size(); ++line_) ok = ParseLine(Trim(lines_[line_]));
   if (ok) {
-    std::string_view header = Trim(lines_[0]);
-    ok = header == kHeader5 || header == kHeader4 || Fail("not a registry file");
+    KeepComments();
+    return std::move(hive_);
   }
-  for (line_ = 1; ok && line_ < lines_.size(); ++line_) ok = ParseLine(Trim(lines_[line_]));
-  if (ok) return std::move(hive_);
   if (error) *error = error_;
   return std::nullopt;
 }
@@ -197,8 +176,23 @@ bool THiveParser::Fail(const std::string& what) {
   return false;
 }
 
+bool THiveParser::ParseHeader() {
+  while (line_ < lines_.size() && Trim(lines_[line_]).empty()) ++line_;
+  if (line_ == lines_.size()) return Fail("no header");
+  std::string_view header = Trim(lines_[line_]);
+  if (NamesEqual(header, kHeader4)) {
+    hive_.format.regedit4 = true;
+    return true;
+  }
+  return NamesEqual(header, kHeader5) || Fail("not a registry file");
+}
+
 bool THiveParser::ParseLine(std::string_view line) {
-  if (line.empty() || line.starts_with(';')) return true;
+  if (line.empty() || line.find_first_not_of(kCtrlZ) == std::string_view::npos) return true;
+  if (line.starts_with(';')) {
+    comments_.emplace_back(line);
+    return true;
+  }
   if (line.starts_with('[')) {
     if (!line.ends_with(']')) return Fail("unterminated key name");
     return ParseSection(line.substr(1, line.size() - 2));
@@ -207,19 +201,34 @@ bool THiveParser::ParseLine(std::string_view line) {
   return Fail("neither a key nor a value");
 }
 
+void THiveParser::KeepComments() {
+  if (comments_.empty()) return;
+  THiveKey* owner = comment_key_ ? hive_.Find(*comment_key_) : nullptr;
+  if (owner) owner->listed = true;  // a root that a removal emptied keeps them in a section
+  std::vector<std::string>& kept = owner ? owner->comments : hive_.comments;
+  kept.insert(kept.end(), std::make_move_iterator(comments_.begin()),
+              std::make_move_iterator(comments_.end()));
+  comments_.clear();
+}
+
 bool THiveParser::ParseSection(std::string_view inner) {
   bool removal = inner.starts_with('-');
   if (removal) inner.remove_prefix(1);
+  if (size_t(std::count(inner.begin(), inner.end(), '\\')) >= kMaxKeyDepth) {
+    return Fail("key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+  }
   std::optional<THivePath> path = SplitKeyPath(inner);
   if (!path || !StartsWithNoCase(path->front(), "HKEY_")) return Fail("bad key name");
+  KeepComments();
+  key_ = nullptr;
   if (removal) {
     // An import instruction; applying it keeps the file's meaning.
     hive_.Remove(*path);
-    key_.reset();
     return true;
   }
-  hive_.Ensure(*path).listed = true;
-  key_ = std::move(path);
+  key_ = &hive_.Ensure(*path);
+  key_->listed = true;
+  comment_key_ = std::move(path);
   return true;
 }
 
@@ -237,35 +246,39 @@ bool THiveParser::ParseValue(std::string_view line) {
   rest = Trim(rest);
   if (!rest.starts_with('=')) return Fail("'=' missing");
   rest = Trim(rest.substr(1));
-  THiveKey& key = hive_.Ensure(*key_);
-  if (rest == "-") {
-    key.RemoveValue(value.name);
+  if (SplitRemark(rest).first == "-") {
+    key_->RemoveValue(value.name);
     return true;
   }
   if (!ParseData(rest, value)) return false;
-  key.SetValue(std::move(value));
+  value.comments = std::exchange(comments_, {});
+  key_->SetValue(std::move(value));
   return true;
 }
 
 bool THiveParser::ParseData(std::string_view text, THiveValue& value) {
   if (text.starts_with('"')) {
     std::optional<std::string> s = ReadQuoted(text);
-    if (!s || !Trim(text).empty()) return Fail("bad string");
+    text = Trim(text);
+    if (!s || (!text.empty() && !text.starts_with(';'))) return Fail("bad string");
     value.type = REG_SZ;
     value.data.assign(s->begin(), s->end());
     value.data.push_back(0);
+    value.remark = text;
     return true;
   }
   if (StartsWithNoCase(text, "dword:")) {
-    std::optional<uint32_t> n = ParseHexNumber(text.substr(6), 8);
+    auto [digits, remark] = SplitRemark(text.substr(6));
+    std::optional<uint32_t> n = ParseHexNumber(digits, 8);
     if (!n) return Fail("bad dword");
     value.type = REG_DWORD;
     value.data = {uint8_t(*n), uint8_t(*n >> 8), uint8_t(*n >> 16), uint8_t(*n >> 24)};
+    value.remark = remark;
     return true;
   }
   if (StartsWithNoCase(text, "hex:")) {
     value.type = REG_BINARY;
-    return ParseHexBytes(text.substr(4), value.data);
+    return ParseHexBytes(text.substr(4), value);
   }
   if (StartsWithNoCase(text, "hex(")) {
     size_t close = text.find("):");
@@ -274,26 +287,31 @@ bool THiveParser::ParseData(std::string_view text, THiveValue& value) {
                                        : ParseHexNumber(text.substr(4, close - 4), 8);
     if (!type) return Fail("bad value type");
     value.type = *type;
-    return ParseHexBytes(text.substr(close + 2), value.data);
+    return ParseHexBytes(text.substr(close + 2), value);
   }
   return Fail("unknown kind of data");
 }
 
-// Comma-separated bytes; a backslash at the end of a line continues the list on the next.
-bool THiveParser::ParseHexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
+// Comma-separated bytes; a backslash at the end of a line continues the list on the next,
+// unless a "; comment" holds it.
+bool THiveParser::ParseHexBytes(std::string_view text, THiveValue& value) {
   std::string list;
-  text = Trim(text);
-  while (text.ends_with('\\')) {
-    list += text.substr(0, text.size() - 1);
+  for (;;) {
+    auto [bytes, remark] = SplitRemark(Trim(text));
+    if (!remark.empty() || !bytes.ends_with('\\')) {
+      list += bytes;
+      value.remark = remark;
+      break;
+    }
+    list += bytes.substr(0, bytes.size() - 1);
     if (++line_ == lines_.size()) return Fail("continuation at the end of the file");
-    text = Trim(lines_[line_]);
+    text = lines_[line_];
   }
-  list += text;
   for (std::string_view rest = list; !rest.empty();) {
     size_t comma = rest.find(',');
     std::optional<uint32_t> byte = ParseHexNumber(Trim(rest.substr(0, comma)), 2);
     if (!byte) return Fail("bad hex byte");
-    bytes.push_back(uint8_t(*byte));
+    value.data.push_back(uint8_t(*byte));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
     if (rest.empty()) return Fail("trailing comma");
@@ -313,184 +331,134 @@ void AppendQuoted(std::string& out, std::string_view s) {
 }
 
 // Whether a REG_SZ reads back byte-exact from quoted text: one terminating NUL, on one line,
-// in UTF-8.
-bool IsPlainText(const std::vector<uint8_t>& data) {
+// and in the file's encoding (any bytes for the ANSI of REGEDIT4, else UTF-8).
+bool IsPlainText(const std::vector<uint8_t>& data, const THiveFormat& format) {
   if (data.empty() || data.back() != 0) return false;
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size() - 1);
   return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos &&
-         IsUtf8(text);
+         (format.regedit4 || IsUtf8(text));
 }
 
-void AppendHexBytes(std::string& line, const std::vector<uint8_t>& data) {
-  size_t line_start = 0;
+void AppendHexBytes(std::string& out, const std::vector<uint8_t>& data) {
+  size_t line_start = out.rfind('\n') + 1;  // 0 when there is none
   char byte[3];
   for (size_t i = 0; i < data.size(); ++i) {
     std::snprintf(byte, sizeof byte, "%02x", data[i]);
-    line += byte;
+    out += byte;
     if (i + 1 == data.size()) break;
-    line += ',';
-    if (line.size() - line_start > kHexWrapColumn) {
-      line += "\\\n  ";
-      line_start = line.size() - 2;
+    out += ',';
+    if (out.size() - line_start > kHexWrapColumn) {
+      out += "\\\n  ";
+      line_start = out.size() - 2;
     }
   }
 }
 
-std::string FormatValue(const THiveValue& value) {
-  std::string line;
+void AppendValue(std::string& out, const THiveValue& value, const THiveFormat& format) {
+  for (const std::string& comment : value.comments) out += comment + "\n";
   if (value.name.empty()) {
-    line = "@";
+    out += "@";
   } else {
-    AppendQuoted(line, value.name);
+    AppendQuoted(out, value.name);
   }
-  line += '=';
-  if (value.type == REG_SZ && IsPlainText(value.data)) {
-    AppendQuoted(line, std::string_view(reinterpret_cast<const char*>(value.data.data()),
-                                        value.data.size() - 1));
+  out += '=';
+  if (value.type == REG_SZ && IsPlainText(value.data, format)) {
+    AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()),
+                                       value.data.size() - 1));
   } else if (value.type == REG_DWORD && value.data.size() == 4) {
     uint32_t n = uint32_t(value.data[0]) | uint32_t(value.data[1]) << 8 |
                  uint32_t(value.data[2]) << 16 | uint32_t(value.data[3]) << 24;
     char digits[16];
     std::snprintf(digits, sizeof digits, "dword:%08x", n);
-    line += digits;
+    out += digits;
   } else if (value.type == REG_BINARY) {
-    line += "hex:";
-    AppendHexBytes(line, value.data);
+    out += "hex:";
+    AppendHexBytes(out, value.data);
   } else {
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "hex(%x):", unsigned(value.type));
-    line += prefix;
-    AppendHexBytes(line, value.data);
+    out += prefix;
+    AppendHexBytes(out, value.data);
   }
-  return line;
+  if (!value.remark.empty()) out += " " + value.remark;
+  out += '\n';
 }
 
-THiveKey EmptyKey(std::string name) {
-  THiveKey key;
-  key.name = std::move(name);
-  return key;
+void AppendSection(std::string& out, const THiveKey& key, const std::string& path,
+                   const THiveFormat& format) {
+  if (!key.listed && key.Values().empty() && key.comments.empty()) return;
+  out += "\n[" + path + "]\n";
+  for (const THiveValue& value : key.Values()) AppendValue(out, value, format);
+  for (const std::string& comment : key.comments) out += comment + "\n";
 }
 
-void FormatKey(const THiveKey& key, const std::string& path, std::string& out) {
-  if (key.listed || !key.values.empty()) {
-    out += "\n[" + path + "]\n";
-    for (const THiveValue& value : key.values) out += FormatValue(value) + "\n";
+// Every key below `root`, parents first. Iterative, with one path string cut back and
+// extended as it goes, since keys may nest deep.
+void AppendTree(std::string& out, const THiveKey& root, const THiveFormat& format) {
+  struct TLevel {
+    const THiveKey* key;
+    TNamedList<THiveKey>::const_iterator next;
+    size_t path_size;
+  };
+  std::string path = root.name;
+  AppendSection(out, root, path, format);
+  std::vector<TLevel> levels = {{&root, root.Subkeys().begin(), path.size()}};
+  while (!levels.empty()) {
+    TLevel& level = levels.back();
+    if (level.next == level.key->Subkeys().end()) {
+      levels.pop_back();
+      continue;
+    }
+    const THiveKey& sub = *level.next++;
+    path.resize(level.path_size);
+    path += '\\';
+    path += sub.name;
+    AppendSection(out, sub, path, format);
+    levels.push_back({&sub, sub.Subkeys().begin(), path.size()});
   }
-  for (const THiveKey& sub : key.subkeys) FormatKey(sub, path + "\\" + sub.name, out);
+}
+
+std::string WithLineEnds(const std::string& text, bool crlf) {
+  if (!crlf) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
-
-THiveKey* THiveKey::FindSubkey(std::string_view key_name) {
-  auto it = std::find_if(subkeys.begin(), subkeys.end(),
-                         [&](const THiveKey& k) { return NamesEqual(k.name, key_name); });
-  return it == subkeys.end() ? nullptr : &*it;
-}
-
-const THiveKey* THiveKey::FindSubkey(std::string_view key_name) const {
-  return const_cast<THiveKey*>(this)->FindSubkey(key_name);
-}
-
-const THiveValue* THiveKey::FindValue(std::string_view value_name) const {
-  auto it = std::find_if(values.begin(), values.end(),
-                         [&](const THiveValue& v) { return NamesEqual(v.name, value_name); });
-  return it == values.end() ? nullptr : &*it;
-}
-
-void THiveKey::SetValue(THiveValue value) {
-  if (auto* old = const_cast<THiveValue*>(FindValue(value.name))) {
-    old->type = value.type;
-    old->data = std::move(value.data);
-  } else {
-    values.push_back(std::move(value));
-  }
-}
-
-void THiveKey::RemoveValue(std::string_view value_name) {
-  std::erase_if(values, [&](const THiveValue& v) { return NamesEqual(v.name, value_name); });
-}
-
-std::optional<THivePath> SplitKeyPath(std::string_view path) {
-  THivePath names;
-  for (;;) {
-    size_t end = path.find('\\');
-    std::string_view name = path.substr(0, end);
-    if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
-    names.emplace_back(name);
-    if (end == std::string_view::npos) return names;
-    path.remove_prefix(end + 1);
-  }
-}
-
-THive::THive() {
-  top_.subkeys.push_back(EmptyKey(std::string(kCurrentUser)));
-}
-
-THiveKey* THive::Find(const THivePath& path) {
-  THiveKey* key = &top_;
-  for (const std::string& name : path) {
-    key = key->FindSubkey(name);
-    if (!key) return nullptr;
-  }
-  return key;
-}
-
-const THiveKey* THive::Find(const THivePath& path) const {
-  return const_cast<THive*>(this)->Find(path);
-}
-
-THiveKey& THive::Ensure(const THivePath& path) {
-  THiveKey* key = &top_;
-  for (const std::string& name : path) {
-    THiveKey* sub = key->FindSubkey(name);
-    if (!sub) sub = &key->subkeys.emplace_back(EmptyKey(name));
-    key = sub;
-  }
-  return *key;
-}
-
-THiveKey& THive::Create(const THivePath& path) {
-  THiveKey& created = Ensure(path);
-  // A root is there without a section; the keys below it are what a call creates.
-  THiveKey* key = top_.FindSubkey(path.front());
-  for (size_t i = 1; i < path.size(); ++i) {
-    key = key->FindSubkey(path[i]);
-    key->listed = true;
-  }
-  return created;
-}
-
-void THive::Remove(const THivePath& path) {
-  THiveKey* key = Find(path);
-  if (!key) return;
-  if (path.size() == 1) {
-    *key = EmptyKey(key->name);
-    return;
-  }
-  std::vector<THiveKey>& siblings = Find(THivePath(path.begin(), path.end() - 1))->subkeys;
-  siblings.erase(siblings.begin() + (key - siblings.data()));
-}
-
 std::optional<THive> ParseHive(std::string_view bytes, std::string* error) {
   if (bytes.empty()) return THive();
-  std::optional<std::string> text = DecodeText(bytes);
-  if (!text) {
+  std::optional<TDecoded> decoded = DecodeText(bytes);
+  if (!decoded) {
     if (error) *error = "broken UTF-16 text";
     return std::nullopt;
   }
-  return THiveParser(*text).Parse(error);
+  std::optional<THive> hive = THiveParser(decoded->text).Parse(error);
+  if (hive) hive->format.encoding = decoded->encoding;
+  return hive;
 }
 
 std::string FormatHive(const THive& hive) {
-  std::string out(kHeader5);
-  out += '\n';
-  for (const THiveKey& root : hive.Roots()) FormatKey(root, root.name, out);
-  return out;
+  using TEncoding = THiveFormat::TEncoding;
+  const THiveFormat& format = hive.format;
+  std::string text(format.regedit4 ? kHeader4 : kHeader5);
+  text += '\n';
+  for (const std::string& comment : hive.comments) text += comment + "\n";
+  for (const THiveKey& root : hive.Roots()) AppendTree(text, root, format);
+  text = WithLineEnds(text, format.crlf);
+  if (format.encoding == TEncoding::kUtf16Le) {
+    // Names set through the calls may not be UTF-8; such a hive is written as UTF-8.
+    if (std::optional<std::string> wide = Utf8ToUtf16Le(text)) {
+      return std::string(kUtf16Mark) + *wide;
+    }
+  }
+  if (format.encoding == TEncoding::kUtf8WithMark) return std::string(kUtf8Mark) + text;
+  return text;
 }
 
 }  // namespace forms

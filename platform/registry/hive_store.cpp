@@ -1,6 +1,7 @@
 #include "platform/registry/hive_store.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+
+#include "platform/registry/file_io.h"
 
 namespace forms {
 
@@ -22,6 +25,7 @@ LONG ErrorFromErrno(int err, LONG fallback) {
       return ERROR_ACCESS_DENIED;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return ERROR_DISK_FULL;
     case ENOENT:
     case ENOTDIR:
@@ -31,9 +35,21 @@ LONG ErrorFromErrno(int err, LONG fallback) {
   }
 }
 
+std::string Reason(int err) {
+  return std::strerror(err);
+}
+
 TFileStamp StampOf(const struct stat& st) {
   auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
-  return {true, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+  return {true, 0, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+TFileStamp StampOfPath(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return StampOf(st);
+  TFileStamp stamp;
+  if (errno != ENOENT) stamp.error = errno;
+  return stamp;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -42,17 +58,15 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-LONG EnsureFolder(const std::string& dir) {
+// The folder and its missing parents; 0 or the errno of the failure.
+int EnsureFolder(const std::string& dir) {
   struct stat st;
-  if (stat(dir.c_str(), &st) == 0)
-    return S_ISDIR(st.st_mode) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
-  if (errno != ENOENT) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
-  if (LONG result = EnsureFolder(FolderOf(dir)); result != ERROR_SUCCESS) return result;
-  if (mkdir(dir.c_str(), 0700) != 0) {
-    return errno == EEXIST ? ERROR_SUCCESS : ErrorFromErrno(errno, ERROR_WRITE_FAULT);
-  }
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  if (int err = EnsureFolder(FolderOf(dir)); err != 0) return err;
+  if (mkdir(dir.c_str(), 0700) != 0) return errno == EEXIST ? 0 : errno;
   chmod(dir.c_str(), 0700);  // the umask may have taken bits the owner needs
-  return ERROR_SUCCESS;
+  return 0;
 }
 
 // Makes a rename in the folder durable. Its failure is not reported: the rename is done, and
@@ -64,26 +78,32 @@ void SyncFolder(const std::string& dir) {
   close(fd);
 }
 
-bool ReadAll(int fd, std::string& out) {
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0 && errno != EINTR) return false;
-    if (n > 0) out.append(buffer, size_t(n));
+// The file that `path` names once its symbolic links are followed (where a dangling link's
+// target would be), so that a settings file linked from elsewhere is written where it lives.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n < 0 || size_t(n) == sizeof target) return path;
+    std::string to(target, size_t(n));
+    path = to.starts_with('/') ? to : FolderOf(path) + "/" + to;
   }
+  return path;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno != EINTR) return false;
-    if (n > 0) text.remove_prefix(size_t(n));
-  }
-  return true;
+// Whether the file's mode lets no one write it, or lets this process not write it.
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// A name beside the hive that no earlier damaged file has taken.
+// The file keeps its group, and as root its owner too; where that is not allowed (a group the
+// user is no member of) the new file has the user's.
+void KeepOwnership(int fd, const struct stat& old) {
+  int kept = fchown(fd, geteuid() == 0 ? old.st_uid : uid_t(-1), old.st_gid);
+  (void)kept;
+}
+
+// A name beside the file that no earlier damaged file has taken.
 std::string AsideName(const std::string& path) {
   time_t now = time(nullptr);
   struct tm local;
@@ -97,167 +117,271 @@ std::string AsideName(const std::string& path) {
   return name;
 }
 
+}  // namespace
+
 // An exclusive flock on "<hive>.lock", which serialises the transactions of running copies.
 // The hive itself is never locked, as it is replaced by every write.
-class FileLock {
+class TFileLock {
  public:
-  explicit FileLock(const std::string& hive_path) {
-    result_ = EnsureFolder(FolderOf(hive_path));
-    if (result_ != ERROR_SUCCESS) return;
-    fd_ = open((hive_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      result_ = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+  explicit TFileLock(const std::string& hive_path) {
+    if (int err = EnsureFolder(FolderOf(hive_path)); err != 0) {
+      Fail(err);
       return;
     }
+    const std::string lock_path = hive_path + ".lock";
+    // Never through a link planted at the path, nor stalled by a FIFO there.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    fd_ = open(lock_path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    // A lock file that a strict umask left read-only still locks: flock needs no write access.
+    if (fd_ < 0 && errno == EACCES) {
+      fd_ = open(lock_path.c_str(), O_RDONLY | flags);
+      if (fd_ < 0) errno = EACCES;  // there is none, and the folder takes no new one
+    }
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) {
+      Fail(errno);
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      Fail(EINVAL, "its lock file " + lock_path + " is not a regular file");
+      return;
+    }
+    // Given its mode here, as the umask may have taken the owner's write bit from it.
+    if ((st.st_mode & 07777) != 0600 && st.st_uid == geteuid()) fchmod(fd_, 0600);
     while (flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
-        result_ = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+        Fail(errno);
         return;
       }
     }
   }
-  ~FileLock() {
+  ~TFileLock() {
     if (fd_ >= 0) close(fd_);  // releases the lock
   }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  LONG result() const { return result_; }
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+  bool Ok() const { return why_.empty(); }
+  LONG Result() const { return result_; }
+  const std::string& Why() const { return why_; }
 
  private:
+  void Fail(int err, std::string why = "") {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    result_ = ErrorFromErrno(err, ERROR_WRITE_FAULT);
+    why_ = why.empty() ? Reason(err) : std::move(why);
+  }
+
   int fd_ = -1;
   LONG result_ = ERROR_SUCCESS;
+  std::string why_;
 };
 
-}  // namespace
+THiveStore::THiveStore(std::string path) : path_(std::move(path)) {}
 
 THiveStore::~THiveStore() {
   if (held_fd_ >= 0) close(held_fd_);
 }
 
-LONG THiveStore::Refresh() {
-  struct stat st;
-  TFileStamp now;
-  if (stat(path_.c_str(), &st) == 0) {
-    now = StampOf(st);
-  } else if (errno != ENOENT) {
-    return ErrorFromErrno(errno, ERROR_READ_FAULT);
+void THiveStore::Refresh() {
+  const TFileStamp now = StampOfPath(path_);
+  if (now == stamp_) return;
+  if (now.error) {
+    Refuse(now, CannotRead(Reason(now.error)));
+    return;
   }
-  if (now == stamp_) return ERROR_SUCCESS;
   if (!now.present) {
     Forget();
-    return ERROR_SUCCESS;
+    return;
   }
-  return Read();
+  Read();
 }
 
-LONG THiveStore::Change(const Edit& edit) {
-  return Locked([&]() -> LONG {
-    if (LONG result = Refresh(); result != ERROR_SUCCESS) return result;
-    if (damaged_) return ERROR_ACCESS_DENIED;
-    THive next = hive_;
-    if (LONG result = edit(next); result != ERROR_SUCCESS) return result;
-    return Write(std::move(next));
-  });
-}
-
-LONG THiveStore::Locked(const std::function<LONG()>& body) {
-  FileLock lock(path_);
-  if (lock.result() != ERROR_SUCCESS) return lock.result();
-  locked_ = true;
-  LONG result = body();
-  locked_ = false;
+LONG THiveStore::Change(const TEdit& edit) {
+  std::string lock_failure;
+  LONG result = Locked(
+      [&]() -> LONG {
+        Refresh();
+        if (refused_) return ERROR_ACCESS_DENIED;  // the user has been told
+        if (read_only_) {
+          Tell("The registry file " + path_ + " is read-only, so the settings are not saved.");
+          return ERROR_ACCESS_DENIED;
+        }
+        THive next = hive_;
+        if (LONG r = edit(next); r != ERROR_SUCCESS) return r;
+        return Write(std::move(next));
+      },
+      &lock_failure);
+  if (!lock_failure.empty()) {
+    Tell("The settings cannot be saved in " + path_ + " (" + lock_failure + ").");
+  }
   return result;
 }
 
-LONG THiveStore::Read() {
-  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) return ErrorFromErrno(errno, ERROR_READ_FAULT);
-    Forget();
-    return ERROR_SUCCESS;
+void THiveStore::Hold() {
+  if (holds_++ > 0 || locked_) return;
+  auto lock = std::make_unique<TFileLock>(path_);
+  if (!lock->Ok()) return;  // each transaction then locks for itself, and says why it cannot
+  held_lock_ = std::move(lock);
+  locked_ = true;
+}
+
+void THiveStore::Release() {
+  if (holds_ == 0 || --holds_ > 0) return;
+  Pause();
+}
+
+void THiveStore::Pause() {
+  if (!held_lock_) return;
+  held_lock_.reset();
+  locked_ = false;
+}
+
+void THiveStore::Resume() {
+  if (holds_ == 0 || held_lock_ || locked_) return;
+  auto lock = std::make_unique<TFileLock>(path_);
+  if (!lock->Ok()) return;
+  held_lock_ = std::move(lock);
+  locked_ = true;
+}
+
+LONG THiveStore::Locked(const std::function<LONG()>& body, std::string* lock_failure) {
+  if (locked_) return body();
+  TFileLock lock(path_);
+  if (!lock.Ok()) {
+    if (lock_failure) *lock_failure = lock.Why();
+    return lock.Result();
   }
+  // Let go of the flag however the body ends: the lock itself goes with `lock`.
+  struct TUnlock {
+    bool& locked;
+    ~TUnlock() { locked = false; }
+  };
+  locked_ = true;
+  TUnlock unlock{locked_};
+  return body();
+}
+
+void THiveStore::Read() {
+  // Without blocking, so that a FIFO at the path cannot stall the program.
+  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat st;
-  std::string bytes;
-  if (fstat(fd, &st) != 0 || !ReadAll(fd, bytes)) {
-    int err = errno;
-    close(fd);
-    return ErrorFromErrno(err, ERROR_READ_FAULT);
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    const int err = errno;
+    if (fd >= 0) close(fd);
+    if (err == ENOENT) return Forget();  // gone since it was looked at
+    return Refuse(StampOfPath(path_), CannotRead(Reason(err)));
   }
-  std::string why;
-  std::optional<THive> parsed = ParseHive(bytes, &why);
+  const TFileStamp stamp = StampOf(st);
+  std::string why, bytes;
+  if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+  } else if (size_t(st.st_size) <= kMaxHiveBytes && !ReadAll(fd, bytes, kMaxHiveBytes + 1)) {
+    why = Reason(errno);
+  }
+  if (!why.empty()) {
+    close(fd);
+    return Refuse(stamp, CannotRead(why));
+  }
+  std::optional<THive> parsed;
+  if (size_t(st.st_size) > kMaxHiveBytes || bytes.size() > kMaxHiveBytes) {
+    why = "it is larger than 1 MiB";
+  } else {
+    parsed = ParseHive(bytes, &why);
+  }
   if (!parsed) {
     close(fd);
-    return SetAside(StampOf(st), why);
+    return SetAside(stamp, why);
   }
-  Adopt(std::move(*parsed), fd, StampOf(st));
-  return ERROR_SUCCESS;
+  Adopt(std::move(*parsed), fd, stamp, IsReadOnly(path_, st));
 }
 
-LONG THiveStore::SetAside(const TFileStamp& damaged, const std::string& why) {
+void THiveStore::SetAside(const TFileStamp& damaged, const std::string& why) {
+  const std::string not_set_aside = "The registry file " + path_ + " could not be read (" + why +
+                                    ") nor set aside; settings will not be saved until it is " +
+                                    "mended or removed.";
   if (!locked_) {
     // Look again under the lock: another running copy may have set it aside already.
-    FileLock lock(path_);
-    if (lock.result() != ERROR_SUCCESS) return KeepDamaged(damaged, why);
-    locked_ = true;
-    LONG result = Refresh();
-    locked_ = false;
-    return result;
+    auto again = [&] {
+      Refresh();
+      return ERROR_SUCCESS;
+    };
+    if (Locked(again) != ERROR_SUCCESS) {
+      Refuse(damaged, not_set_aside);
+    }
+    return;
   }
-  const std::string aside = AsideName(path_);
-  if ((fault_ && fault_("set-aside")) || rename(path_.c_str(), aside.c_str()) != 0) {
-    return KeepDamaged(damaged, why);
-  }
-  SyncFolder(FolderOf(path_));
+  // A linked file is set aside where it lives, so that the link finds the new one.
+  const std::string target = FollowLinks(path_);
+  const std::string aside = AsideName(target);
+  int err = fault_ ? fault_("set-aside") : 0;
+  if (err == 0 && rename(target.c_str(), aside.c_str()) != 0) err = errno;
+  if (err != 0) return Refuse(damaged, not_set_aside);
+  SyncFolder(FolderOf(target));
   Forget();
-  notices_.push_back("The registry file " + path_ + " could not be read (" + why +
-                     "), so it was set aside as " + aside + " and the settings start afresh.");
-  return ERROR_SUCCESS;
+  Tell("The registry file " + path_ + " could not be read (" + why + "), so it was set aside as " +
+       aside + " and the settings start afresh.");
 }
 
-// Reads see an empty hive and writes are refused, so the file is never overwritten.
-LONG THiveStore::KeepDamaged(const TFileStamp& damaged, const std::string& why) {
+std::string THiveStore::CannotRead(const std::string& why) const {
+  return "The registry file " + path_ + " cannot be read (" + why +
+         "), so it is left as it is; the settings start afresh and are not saved.";
+}
+
+void THiveStore::Refuse(const TFileStamp& stamp, const std::string& sentence) {
   Forget();
-  stamp_ = damaged;
-  damaged_ = true;
-  notices_.push_back("The registry file " + path_ + " could not be read (" + why +
-                     ") nor set aside; settings will not be saved until it is mended or removed.");
-  return ERROR_SUCCESS;
+  stamp_ = stamp;
+  refused_ = true;
+  Tell(sentence);
 }
 
 LONG THiveStore::Write(THive next) {
   const std::string text = FormatHive(next);
-  const std::string temp = path_ + ".tmp";
-  auto fail = [&](int fd, LONG result) {
+  if (text.size() > kMaxHiveBytes) return ERROR_NO_SYSTEM_RESOURCES;  // it could not be read
+  // Through a link at the path to the file it names, so that the link stays.
+  const std::string target = FollowLinks(path_);
+  const std::string temp = target + ".tmp";
+  auto fail = [&](int fd, int err) {
     if (fd >= 0) close(fd);
     unlink(temp.c_str());
-    return result;
+    return WriteFailed(err);
   };
-  if (fault_ && fault_("write-temp")) return ERROR_WRITE_FAULT;
+  if (int err = fault_ ? fault_("write-temp") : 0) return WriteFailed(err);
+  struct stat old;
+  const bool replaces = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   unlink(temp.c_str());  // left by a crash; the lock says no one else is writing it
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(fd, ErrorFromErrno(errno, ERROR_WRITE_FAULT));
-  // fchmod because the umask can take bits from the mode given to open.
-  if (fchmod(fd, 0600) != 0 || !WriteAll(fd, text) || fsync(fd) != 0) {
-    return fail(fd, ErrorFromErrno(errno, ERROR_WRITE_FAULT));
+  if (fd < 0) return fail(fd, errno);
+  // The file keeps its mode and group; a new one is its owner's alone. fchmod because the
+  // umask can take bits from the mode given to open.
+  if (replaces) KeepOwnership(fd, old);
+  if (fchmod(fd, replaces ? old.st_mode & 07777 : 0600) != 0 || !WriteAll(fd, text) ||
+      fsync(fd) != 0) {
+    return fail(fd, errno);
   }
-  if (fault_ && fault_("rename")) return fail(fd, ERROR_WRITE_FAULT);
-  if (rename(temp.c_str(), path_.c_str()) != 0) {
-    return fail(fd, ErrorFromErrno(errno, ERROR_WRITE_FAULT));
-  }
-  SyncFolder(FolderOf(path_));
+  if (int err = fault_ ? fault_("rename") : 0) return fail(fd, err);
+  if (rename(temp.c_str(), target.c_str()) != 0) return fail(fd, errno);
+  SyncFolder(FolderOf(target));
   // Stamped after the rename, which changes the file's ctime; without a stamp the next
   // refresh reads the file again.
   struct stat st;
-  Adopt(std::move(next), fd, fstat(fd, &st) == 0 ? StampOf(st) : TFileStamp{});
+  Adopt(std::move(next), fd, fstat(fd, &st) == 0 ? StampOf(st) : TFileStamp{}, false);
   return ERROR_SUCCESS;
 }
 
-void THiveStore::Adopt(THive hive, int fd, const TFileStamp& stamp) {
+LONG THiveStore::WriteFailed(int err) {
+  Tell("The settings cannot be saved in " + path_ + " (" + Reason(err) + ").");
+  return ErrorFromErrno(err, ERROR_WRITE_FAULT);
+}
+
+void THiveStore::Adopt(THive hive, int fd, const TFileStamp& stamp, bool read_only) {
   hive_ = std::move(hive);
   if (held_fd_ >= 0) close(held_fd_);
   held_fd_ = fd;
   stamp_ = stamp;
-  damaged_ = false;
+  refused_ = false;
+  read_only_ = read_only;
 }
 
 void THiveStore::Forget() {
@@ -265,7 +389,12 @@ void THiveStore::Forget() {
   if (held_fd_ >= 0) close(held_fd_);
   held_fd_ = -1;
   stamp_ = {};
-  damaged_ = false;
+  refused_ = false;
+  read_only_ = false;
+}
+
+void THiveStore::Tell(const std::string& sentence) {
+  if (told_.insert(sentence).second) notices_.push_back(sentence);
 }
 
 }  // namespace forms

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +19,14 @@
 
 namespace forms {
 
+// The largest hive file that is read; a larger one is set aside. It also bounds what a
+// change may make of the file.
+constexpr size_t kMaxHiveBytes = 1 << 20;
+
 // What tells one version of the hive file from another without reading it.
 struct TFileStamp {
   bool present = false;
+  int error = 0;  // of a failed look at the path, other than its absence
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
@@ -28,45 +35,69 @@ struct TFileStamp {
   friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
 };
 
+class TFileLock;
+
 class THiveStore {
  public:
-  using Edit = std::function<LONG(THive&)>;
-  using WriteFault = std::function<bool(std::string_view stage)>;
+  using TEdit = std::function<LONG(THive&)>;
+  // 0 lets a step go ahead; an errno makes it fail so.
+  using TWriteFault = std::function<int(std::string_view stage)>;
 
-  explicit THiveStore(std::string path) : path_(std::move(path)) {}
+  explicit THiveStore(std::string path);
   ~THiveStore();
   THiveStore(const THiveStore&) = delete;
   THiveStore& operator=(const THiveStore&) = delete;
 
   // Reads the file again when it changed since it was last read. A file that cannot be parsed
-  // is set aside and the hive is empty.
-  LONG Refresh();
+  // is set aside; one that cannot be read at all (not a regular file, no permission) is left
+  // as it is. Either way the hive is then empty, and the user is told.
+  void Refresh();
   const THive& Hive() const { return hive_; }
   // Under the lock: brings the hive up to the file, applies `edit` to a copy and writes that.
-  // When the edit or the write fails, memory and file stay as they were.
-  LONG Change(const Edit& edit);
-  void SetWriteFault(WriteFault fault) { fault_ = std::move(fault); }
+  // When the edit or the write fails, memory and file stay as they were; a write that the
+  // file or its folder refuses is told to the user, once for each reason.
+  LONG Change(const TEdit& edit);
+  void SetWriteFault(TWriteFault fault) { fault_ = std::move(fault); }
+
+  // Holds the lock from the first Hold to the last Release, so that the transactions in
+  // between run as one sequence against other running copies'. A lock that cannot be had
+  // leaves each transaction to lock for itself.
+  void Hold();
+  void Release();
+  // Lets go of a held lock while the user reads a notice, and takes it again.
+  void Pause();
+  void Resume();
+
   // Sentences for the user gathered since the last call.
   std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
 
  private:
-  LONG Locked(const std::function<LONG()>& body);
-  LONG Read();
-  LONG SetAside(const TFileStamp& damaged, const std::string& why);
-  LONG KeepDamaged(const TFileStamp& damaged, const std::string& why);
+  // Runs `body` under the lock; when the lock cannot be had, says why in `lock_failure`.
+  LONG Locked(const std::function<LONG()>& body, std::string* lock_failure = nullptr);
+  void Read();
+  void SetAside(const TFileStamp& damaged, const std::string& why);
+  // Reads see an empty hive and writes are refused, so the file is never overwritten.
+  void Refuse(const TFileStamp& stamp, const std::string& sentence);
+  std::string CannotRead(const std::string& why) const;
   LONG Write(THive next);
-  void Adopt(THive hive, int fd, const TFileStamp& stamp);
+  LONG WriteFailed(int err);
+  void Adopt(THive hive, int fd, const TFileStamp& stamp, bool read_only);
   void Forget();
+  void Tell(const std::string& sentence);
 
   std::string path_;
   THive hive_;
   TFileStamp stamp_;  // of the file hive_ was read from or written to
   // Kept open so that the inode cannot be reused: another inode at the path is another file.
   int held_fd_ = -1;
-  bool locked_ = false;
-  bool damaged_ = false;  // the file could be neither parsed nor set aside: no writes over it
-  WriteFault fault_;
+  bool locked_ = false;     // this process holds the lock now
+  bool refused_ = false;    // the file is left alone: no writes over it
+  bool read_only_ = false;  // the file's mode allows no writing
+  int holds_ = 0;
+  std::unique_ptr<TFileLock> held_lock_;
+  TWriteFault fault_;
   std::vector<std::string> notices_;
+  std::set<std::string> told_;
 };
 
 }  // namespace forms

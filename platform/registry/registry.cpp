@@ -18,7 +18,7 @@ namespace {
 
 const THivePath kCurrentUserPath = {"HKEY_CURRENT_USER"};
 
-struct OpenedKey {
+struct TOpenedKey {
   THivePath path;
   REGSAM access = 0;
 };
@@ -27,9 +27,9 @@ struct OpenedKey {
 struct TRegistryState {
   std::mutex mutex;
   std::optional<THiveStore> store;  // made on first use, so the default path is read late
-  std::map<HKEY, OpenedKey> keys;
+  std::map<HKEY, TOpenedKey> keys;
   std::function<void(const std::string&)> notice;
-  std::function<bool(std::string_view)> fault;
+  std::function<int(std::string_view)> fault;
 
   THiveStore& Store() {
     if (!store) UseHive(DefaultHivePath());
@@ -68,8 +68,9 @@ TRegistryState& TheRegistry() {
   return registry;
 }
 
-// Runs a call under the registry's lock, then tells the user what the hive store gathered;
-// outside the lock, as a message box runs a loop that may call the registry again.
+// Runs a call under the registry's mutex, then tells the user what the hive store gathered:
+// outside the mutex, as a message box runs a loop that may call the registry again, and with
+// the hive file's lock let go, as the user may take a while to read it.
 template <typename Call>
 LONG Run(Call call) {
   TRegistryState& registry = TheRegistry();
@@ -80,8 +81,10 @@ LONG Run(Call call) {
     std::lock_guard lock(registry.mutex);
     result = call(registry);
     if (registry.store) notices = registry.store->TakeNotices();
+    if (!notices.empty()) registry.store->Pause();
     notice = registry.notice;
   }
+  if (notices.empty()) return result;
   for (const std::string& sentence : notices) {
     if (notice) {
       notice(sentence);
@@ -89,6 +92,8 @@ LONG Run(Call call) {
       std::cerr << sentence << '\n';
     }
   }
+  std::lock_guard lock(registry.mutex);
+  if (registry.store) registry.store->Resume();
   return result;
 }
 
@@ -99,7 +104,7 @@ LONG Below(const THivePath& base, const char* subkey, THivePath& path) {
   std::optional<THivePath> names = SplitKeyPath(subkey);
   if (!names) return ERROR_BAD_PATHNAME;
   path.insert(path.end(), names->begin(), names->end());
-  return ERROR_SUCCESS;
+  return path.size() > kMaxKeyDepth ? ERROR_BAD_PATHNAME : ERROR_SUCCESS;
 }
 
 bool HoldsLineBreak(const char* name) {
@@ -115,7 +120,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD, REGSAM access, HKEY* res
     if (LONG r = registry.Lookup(key, 0, base); r != ERROR_SUCCESS) return r;
     if (LONG r = Below(base, subkey, path); r != ERROR_SUCCESS) return r;
     THiveStore& store = registry.Store();
-    if (LONG r = store.Refresh(); r != ERROR_SUCCESS) return r;
+    store.Refresh();
     if (!store.Hive().Find(path)) return ERROR_FILE_NOT_FOUND;
     *result = registry.Open(std::move(path), access);
     return ERROR_SUCCESS;
@@ -132,7 +137,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char*, DWORD 
     if (LONG r = registry.Lookup(key, 0, base); r != ERROR_SUCCESS) return r;
     if (LONG r = Below(base, subkey, path); r != ERROR_SUCCESS) return r;
     THiveStore& store = registry.Store();
-    if (LONG r = store.Refresh(); r != ERROR_SUCCESS) return r;
+    store.Refresh();
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!store.Hive().Find(path)) {
       if (LONG r = registry.Lookup(key, KEY_CREATE_SUB_KEY, base); r != ERROR_SUCCESS) return r;
@@ -157,7 +162,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
     THivePath path;
     if (LONG r = registry.Lookup(key, KEY_QUERY_VALUE, path); r != ERROR_SUCCESS) return r;
     THiveStore& store = registry.Store();
-    if (LONG r = store.Refresh(); r != ERROR_SUCCESS) return r;
+    store.Refresh();
     const THiveKey* found = store.Hive().Find(path);
     if (!found) return ERROR_KEY_DELETED;  // by another program, since it was opened
     const THiveValue* value = found->FindValue(name ? name : "");
@@ -185,7 +190,7 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
     THivePath path;
     if (LONG r = registry.Lookup(key, KEY_SET_VALUE, path); r != ERROR_SUCCESS) return r;
     THiveStore& store = registry.Store();
-    if (LONG r = store.Refresh(); r != ERROR_SUCCESS) return r;
+    store.Refresh();
     if (const THiveKey* found = store.Hive().Find(path)) {
       const THiveValue* old = found->FindValue(value.name);
       if (old && old->type == value.type && old->data == value.data) return ERROR_SUCCESS;
@@ -203,6 +208,20 @@ LONG RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   return Run([&](TRegistryState& registry) -> LONG {
     return registry.keys.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  });
+}
+
+TRegistryLock::TRegistryLock() {
+  Run([](TRegistryState& registry) {
+    registry.Store().Hold();
+    return ERROR_SUCCESS;
+  });
+}
+
+TRegistryLock::~TRegistryLock() {
+  Run([](TRegistryState& registry) {
+    if (registry.store) registry.store->Release();
+    return ERROR_SUCCESS;
   });
 }
 
@@ -236,7 +255,7 @@ void RegistrySetNoticeHandler(std::function<void(const std::string&)> handler) {
   });
 }
 
-void RegistrySetWriteFault(std::function<bool(std::string_view stage)> fault) {
+void RegistrySetWriteFault(std::function<int(std::string_view stage)> fault) {
   Run([&](TRegistryState& registry) {
     registry.fault = std::move(fault);
     if (registry.store) registry.store->SetWriteFault(registry.fault);

@@ -29,6 +29,7 @@ constexpr LONG ERROR_DISK_FULL = 112;
 constexpr LONG ERROR_BAD_PATHNAME = 161;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_KEY_DELETED = 1018;
+constexpr LONG ERROR_NO_SYSTEM_RESOURCES = 1450;  // the hive file would grow past its bound
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
@@ -42,7 +43,6 @@ constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
 constexpr REGSAM KEY_READ = 0x20019;
-constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
@@ -50,7 +50,7 @@ constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // A subkey of `key` (null or "" for the key itself); keys and values are named without regard
-// to ASCII case, and keep the case they were created with.
+// to ASCII case, and keep the case they were created with. Keys nest at most 512 deep.
 LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD options, REGSAM access, HKEY* result);
 // Opens or creates the subkey and any missing keys above it. `cls` and `security` are ignored;
 // only non-volatile keys exist.
@@ -66,16 +66,29 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
                     const unsigned char* data, DWORD size);
 LONG RegCloseKey(HKEY key);
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/quorvel/registry.reg
+// While one lives, this process holds the hive file's lock, so that the calls made meanwhile
+// run as one sequence against other running copies' (a save of several values is not mixed
+// with another copy's). Nests. Without it each change locks for itself.
+class TRegistryLock {
+ public:
+  TRegistryLock();
+  ~TRegistryLock();
+  TRegistryLock(const TRegistryLock&) = delete;
+  TRegistryLock& operator=(const TRegistryLock&) = delete;
+};
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/quorvel/registry.reg, the hive used until another is named.
 std::string DefaultHivePath();
-// Switches to another hive file and closes every open key. Until called, the default is used.
+// Switches to another hive file and closes every open key.
 void RegistryUseHive(const std::string& path);
-// Told once, with a sentence naming both paths, when a damaged hive file was set aside.
-// Without a handler the sentence goes to stderr.
+// Tells the user, once for each, a sentence about the hive file: a damaged file set aside, a
+// file that cannot be read or is read-only and so is left alone, settings that cannot be
+// saved. Called after the call that found it, with no lock held. Without a handler the
+// sentence goes to stderr.
 void RegistrySetNoticeHandler(std::function<void(const std::string&)> handler);
 // Test seam: consulted before each step that changes files ("write-temp" before the temporary
 // file is written, "rename" before it replaces the hive, "set-aside" before a damaged hive is
-// moved aside); returning true makes that step fail.
-void RegistrySetWriteFault(std::function<bool(std::string_view stage)> fault);
+// moved aside); returning an errno makes that step fail with it, 0 lets it go ahead.
+void RegistrySetWriteFault(std::function<int(std::string_view stage)> fault);
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 // The registry object the program reads and writes its settings through: a root key and at
-// most one open key, the current key.
+// most one open key, the current key. It holds the hive file's lock while it lives, so that a
+// load or a save of several values runs whole, after or before another running copy's.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ class TRegistry {
   HKEY RootKey = HKEY_CURRENT_USER;
 
  private:
+  TRegistryLock lock_;
   HKEY current_ = 0;
 };
 

@@ -60,13 +60,13 @@ void TControl::Invalidate() {
 
 bool TControl::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {
   if (name == "Left") {
-    SetBounds(reader.Int(value), Top(), Width(), Height());
+    SetBounds(reader.Position(value), Top(), Width(), Height());
   } else if (name == "Top") {
-    SetBounds(Left(), reader.Int(value), Width(), Height());
+    SetBounds(Left(), reader.Position(value), Width(), Height());
   } else if (name == "Width") {
-    SetBounds(Left(), Top(), reader.Int(value), Height());
+    SetBounds(Left(), Top(), reader.Extent(value), Height());
   } else if (name == "Height") {
-    SetBounds(Left(), Top(), Width(), reader.Int(value));
+    SetBounds(Left(), Top(), Width(), reader.Extent(value));
   } else if (name == "Visible") {
     SetVisible(reader.Bool(value));
   } else {

@@ -18,7 +18,7 @@ class TParser {
     d.line = line_;
     d.class_name = Word("a class name");
     d.name = Word("a component name");
-    return ObjectBody(std::move(d));
+    return ObjectBody(std::move(d), 1);
   }
 
   void End() {
@@ -27,7 +27,7 @@ class TParser {
   }
 
  private:
-  TDescription ObjectBody(TDescription d) {
+  TDescription ObjectBody(TDescription d, int depth) {
     Expect('{');
     for (;;) {
       SkipSpace();
@@ -48,7 +48,10 @@ class TParser {
         child.line = line;
         child.class_name = first;
         child.name = Word("a component name");
-        d.children.push_back(ObjectBody(std::move(child)));
+        if (depth == kMaxNesting) {
+          Fail("at most " + std::to_string(kMaxNesting) + " levels of nested objects");
+        }
+        d.children.push_back(ObjectBody(std::move(child), depth + 1));
       }
     }
   }
@@ -180,6 +183,18 @@ void TReader::UnknownProperty(const std::string& cls, const std::string& prop,
 int64_t TReader::Number(const TValue& v) const {
   if (!v.IsNumber()) Fail(v, "expected a number");
   return v.number;
+}
+
+int TReader::Extent(const TValue& v) const {
+  int64_t n = Number(v);
+  if (n < 0 || n > kMaxExtent) Fail(v, "size out of range");
+  return int(n);
+}
+
+int TReader::Position(const TValue& v) const {
+  int64_t n = Number(v);
+  if (n < -kMaxExtent || n > kMaxExtent) Fail(v, "position out of range");
+  return int(n);
 }
 
 int TReader::Int(const TValue& v) const {

@@ -24,6 +24,11 @@
 
 namespace forms {
 
+// What a description may ask for: a window or control larger than any screen, or objects
+// nested deeper than any form needs, is a fault of the description.
+constexpr int kMaxExtent = 8192;  // pixels
+constexpr int kMaxNesting = 32;
+
 struct TValue {
   enum class Kind { kNumber, kString, kIdent };
   Kind kind = Kind::kNumber;
@@ -69,6 +74,8 @@ class TReader {
   // not fit.
   int64_t Number(const TValue& v) const;
   int Int(const TValue& v) const;
+  int Extent(const TValue& v) const;    // a width or height, 0 to kMaxExtent
+  int Position(const TValue& v) const;  // a left or top, within kMaxExtent of 0
   bool Bool(const TValue& v) const;
   const std::string& String(const TValue& v) const;
   const std::string& Ident(const TValue& v) const;

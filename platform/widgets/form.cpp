@@ -397,13 +397,13 @@ bool TForm::ReadFormProperty(const std::string& name, const TValue& value, const
     color_ = reader.Color(value);
   } else if (ReadFontProperty(name, value, reader, font_)) {
   } else if (name == "Left") {
-    left_ = reader.Int(value);
+    left_ = reader.Position(value);
   } else if (name == "Top") {
-    top_ = reader.Int(value);
+    top_ = reader.Position(value);
   } else if (name == "ClientWidth") {
-    client_width_ = reader.Int(value);
+    client_width_ = reader.Extent(value);
   } else if (name == "ClientHeight") {
-    client_height_ = reader.Int(value);
+    client_height_ = reader.Extent(value);
   } else if (name == "Hint") {
     reader.String(value);  // the hint is never shown: ShowHint stays off
   } else if (name == "ShowHint") {
