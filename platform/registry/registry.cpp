@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -89,7 +89,7 @@ LONG Run(Call call) {
     if (notice) {
       notice(sentence);
     } else {
-      std::cerr << sentence << '\n';
+      std::fprintf(stderr, "%s\n", sentence.c_str());
     }
   }
   std::lock_guard lock(registry.mutex);
