@@ -74,20 +74,26 @@ expect "the corner shows the root window, not the application window" 336699 \
 # With On Top on, the chooser stacks above the clock and takes the click on its OK button,
 # wherever the clock is. Where the OK button comes up, from a first opening:
 kept_above "$CLOCK" || fail "the first run puts the clock on top" "$(xprop -id "$CLOCK" _NET_WM_STATE)"
-menu_command "LED Color"
-wait_for_window 5 '^Color$'
-chooser=$FOUND
-win_info "$chooser"
-read -r fl fr ft fb <<<"$(frame_extents "$chooser")"
-outer_w=$((WIN_W + fl + fr)) outer_h=$((WIN_H + ft + fb))
-expect "the chooser is centred across by its outer width" $(((SCREEN_W - outer_w) / 2)) \
-  $((WIN_X - fl))
-expect "the chooser's top is at a third of the free height" $(((SCREEN_H - outer_h) / 3)) \
-  $((WIN_Y - ft))
-ok_x=$((WIN_X + 8 + 37)) ok_y=$((WIN_Y + 261 + 11))
-chooser_x=$WIN_X chooser_y=$WIN_Y
-xdotool key Escape
-wait_for 3 window_closed "$chooser" || fail "Escape closes the chooser"
+# check_chooser_place WHEN: opens the chooser from the clock's menu, checks that it stands
+# centred across by its outer width with its top at a third of the free height, and closes
+# it; OK_X, OK_Y are the middle of its OK button.
+check_chooser_place() {
+  menu_command "LED Color"
+  wait_for_window 5 '^Color$'
+  local chooser=$FOUND fl fr ft fb
+  win_info "$chooser"
+  read -r fl fr ft fb <<<"$(frame_extents "$chooser")"
+  local outer_w=$((WIN_W + fl + fr)) outer_h=$((WIN_H + ft + fb))
+  expect "$1: the chooser is centred across by its outer width" \
+    $(((SCREEN_W - outer_w) / 2)) $((WIN_X - fl))
+  expect "$1: the chooser's top is at a third of the free height" \
+    $(((SCREEN_H - outer_h) / 3)) $((WIN_Y - ft))
+  OK_X=$((WIN_X + 8 + 37)) OK_Y=$((WIN_Y + 261 + 11))
+  xdotool key Escape
+  wait_for 3 window_closed "$chooser" || fail "Escape closes the chooser"
+}
+check_chooser_place "first opening"
+ok_x=$OK_X ok_y=$OK_Y
 # The clock's day count under the OK button.
 xdotool windowmove "$CLOCK" $((ok_x - 60)) $((ok_y - 20))
 wait_for 3 has_geometry "$CLOCK" "196x38+$((ok_x - 60))+$((ok_y - 20))" ||
@@ -128,6 +134,8 @@ fi
 win_info "$about"
 click $((WIN_X + 20)) $((WIN_Y + 20))
 wait_for 3 window_closed "$about" || fail "a click closes the About window"
+# The window manager let the About window go: the chooser's frame is still known right.
+check_chooser_place "after the About window"
 
 # After Hide the taskbar entry is the active one: one click on it brings the clock back.
 menu_command Hide
