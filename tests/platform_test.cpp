@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"  TLabel L { Width = 8193 }", "line 2: size out of range"},
         ReadCase{"  TImage I { Left = 2147483647 }", "line 2: position out of range"},
         ReadCase{"  Top = -8193", "line 2: position out of range"},
+        ReadCase{"  TLabel L { Font.Height = 100000 }", "line 2: size out of range"},
         ReadCase{"  OnClick = Clicked\n  ClientWidth = 8192\n  TLabel L { Left = -8192 }", ""}));
 
 // Numbers in descriptions: decimal or hexadecimal, with an optional minus sign.

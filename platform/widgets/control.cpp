@@ -80,7 +80,7 @@ bool ReadFontProperty(const std::string& name, const TValue& value, const TReade
   if (name == "Font.Name") {
     font.SetName(reader.String(value));
   } else if (name == "Font.Height") {
-    font.SetHeight(reader.Int(value));
+    font.SetHeight(reader.Extent(value));
   } else if (name == "Font.Color") {
     font.SetColor(reader.Color(value));
   } else if (name == "Font.Bold") {
