@@ -3,9 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -111,17 +111,24 @@ bool HoldsLineBreak(const char* name) {
   return name && std::strpbrk(name, "\r\n");
 }
 
+// The path of `subkey` below the open `key` (`base` is the key's own), on a hive brought up
+// to the file.
+LONG ResolveBelow(TRegistryState& registry, HKEY key, const char* subkey, THivePath& base,
+                  THivePath& path) {
+  if (LONG r = registry.Lookup(key, 0, base); r != ERROR_SUCCESS) return r;
+  if (LONG r = Below(base, subkey, path); r != ERROR_SUCCESS) return r;
+  registry.Store().Refresh();
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD, REGSAM access, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   return Run([&](TRegistryState& registry) -> LONG {
     THivePath base, path;
-    if (LONG r = registry.Lookup(key, 0, base); r != ERROR_SUCCESS) return r;
-    if (LONG r = Below(base, subkey, path); r != ERROR_SUCCESS) return r;
-    THiveStore& store = registry.Store();
-    store.Refresh();
-    if (!store.Hive().Find(path)) return ERROR_FILE_NOT_FOUND;
+    if (LONG r = ResolveBelow(registry, key, subkey, base, path); r != ERROR_SUCCESS) return r;
+    if (!registry.Store().Hive().Find(path)) return ERROR_FILE_NOT_FOUND;
     *result = registry.Open(std::move(path), access);
     return ERROR_SUCCESS;
   });
@@ -134,10 +141,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char*, DWORD 
   }
   return Run([&](TRegistryState& registry) -> LONG {
     THivePath base, path;
-    if (LONG r = registry.Lookup(key, 0, base); r != ERROR_SUCCESS) return r;
-    if (LONG r = Below(base, subkey, path); r != ERROR_SUCCESS) return r;
+    if (LONG r = ResolveBelow(registry, key, subkey, base, path); r != ERROR_SUCCESS) return r;
     THiveStore& store = registry.Store();
-    store.Refresh();
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!store.Hive().Find(path)) {
       if (LONG r = registry.Lookup(key, KEY_CREATE_SUB_KEY, base); r != ERROR_SUCCESS) return r;
