@@ -139,7 +139,7 @@ TPoint TMenuWindow::PlaceAt(TPoint at, TSize menu, TSize screen) {
   // items. A menu larger than the screen keeps to its top-left corner.
   auto axis = [](int point, int size, int room) {
     if (int64_t(point) + size <= room) return std::max(point, 0);
-    return std::max(int(std::max<int64_t>(int64_t(point) - size, 0)), 0);
+    return int(std::max<int64_t>(int64_t(point) - size, 0));
   };
   return {axis(at.x, menu.cx, screen.cx), axis(at.y, menu.cy, screen.cy)};
 }

@@ -272,7 +272,6 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   if (surface.iconic) {
     surface.iconic = false;
     if (sink_) sink_->Iconified(surface.id, false);
-    if (!FindByWindow(event.xmap.window)) return;  // the core let it go meanwhile
   }
   if (surface.focus_wanted) Activate(surface);
   // A window manager may have put it elsewhere than asked (kept it on the screen).
