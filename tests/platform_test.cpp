@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -322,6 +323,41 @@ TEST(LocalClock, FollowsTheZoneFileWhenItIsReplaced) {
   }
   SystemLocalTime();
   fs::remove_all(dir);
+}
+
+// The reading's fields, put back together, are the system's time in the zone: a field off by
+// one (a month counted from 0, a year from 1900) is a month or a year away.
+TEST(LocalClock, SplitsTheSystemsTimeIntoDateAndTimeOfDay) {
+  using namespace std::chrono;
+  struct ZoneCase {
+    const char* zone;
+    minutes offset;  // neither zone has summer time
+  };
+  const ZoneCase zones[] = {{"Etc/UTC", minutes(0)}, {"Asia/Kolkata", hours(5) + minutes(30)}};
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  for (const ZoneCase& z : zones) {
+    SCOPED_TRACE(z.zone);
+    ASSERT_TRUE(std::filesystem::exists(std::string("/usr/share/zoneinfo/") + z.zone));
+    setenv("TZ", z.zone, 1);
+    auto before = floor<seconds>(system_clock::now());
+    TLocalTime t = SystemLocalTime();
+    auto after = floor<seconds>(system_clock::now());
+    year_month_day date{year(t.year), month(unsigned(t.month)), day(unsigned(t.day))};
+    ASSERT_TRUE(date.ok()) << t.year << "-" << t.month << "-" << t.day;
+    ASSERT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+                t.second < 60);
+    sys_seconds read =
+        sys_days(date) + hours(t.hour) + minutes(t.minute) + seconds(t.second) - z.offset;
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
+  }
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  SystemLocalTime();
 }
 
 }  // namespace

@@ -15,11 +15,14 @@ libfaketime_path() {
 }
 
 # exec_with_faked_clock 'YYYY-MM-DD hh:mm:ss' COMMAND...: replaces the shell with COMMAND.
+# With FAKED_CLOCK_STOPPED=1 the clock stays at that moment (a face that reads the same in
+# every screenshot).
 exec_with_faked_clock() {
   local moment=$1 lib
   shift
   lib=$(libfaketime_path) || return 1
-  LD_PRELOAD=$lib FAKETIME="@$moment" NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 exec "$@"
+  [ "${FAKED_CLOCK_STOPPED:-0}" = 1 ] || moment="@$moment"
+  LD_PRELOAD=$lib FAKETIME="$moment" NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 exec "$@"
 }
 
 # libfaketime shares the faked clock with a program's children through two names in

@@ -20,7 +20,8 @@ QUORVEL=$(realpath "${1:?usage: $0 path/to/quorvel}")
 [ -x "$QUORVEL" ] || { echo "FAIL - no program at $QUORVEL"; exit 1; }
 
 # A faked clock from the caller's environment would change what the tests see.
-unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC NO_FAKE_STAT LD_PRELOAD E2E_WATCHED
+unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC NO_FAKE_STAT LD_PRELOAD E2E_WATCHED \
+  FAKED_CLOCK_STOPPED
 # shellcheck source=../../tools/faked_clock.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/faked_clock.sh"
 libfaketime_path >/dev/null || { echo "FAIL - libfaketime is needed"; exit 1; }
@@ -164,6 +165,9 @@ start_clock() {
   start_quorvel "$@"
   wait_for_clock
 }
+
+# start_stopped_clock MOMENT: as start_clock, with the program's clock standing at MOMENT.
+start_stopped_clock() { FAKED_CLOCK_STOPPED=1 start_clock "$1"; }
 
 wait_for_clock() {
   wait_for 10 find_clock || fail "the clock window appears" "$(window_tree)"

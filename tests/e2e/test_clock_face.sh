@@ -2,6 +2,7 @@
 # The clock window as the user first sees it: its size and place, the face's pixels, the
 # running seconds, and dragging it with the left button (no window manager to help).
 source "$(dirname "$0")/lib.sh" "$@"
+FACE_DIGITS=$(realpath "${2:?usage: $0 path/to/quorvel path/to/build}")/tests/face_digits
 
 start_xvfb
 start_clock
@@ -55,3 +56,50 @@ if wait_for 3 has_geometry "$CLOCK" "196x38+150+90"; then
 else
   miss "a drag by +150,+90 moves the window to 150,90" "$(geometry "$CLOCK")"
 fi
+stop_quorvel
+
+# The numbers on the face, read from the screen with the clock standing at chosen moments
+# (the target 2001, as no settings say otherwise). The glyphs are learnt from the first two
+# faces' HMS, which hold every digit between them and depend on the time of day alone; then
+# every face's Days and HMS are read. The dates tell a wrong year (365 days more or less), a
+# wrong month (30) and a wrong day, a swapped day and month, and the year 2000 from 1999.
+DAYS_BOX=66x32+30+3 HMS_BOX=96x32+96+3
+GLYPHS=$E2E_TMP/glyphs
+FACES=(
+  # moment              Days  HMS
+  "1999-12-31 05:12:33|365|18:47:26"
+  "1998-02-03 20:00:09|1058|03:59:50"
+  "2000-07-15 13:58:04|166|10:01:55"
+)
+
+face_painted() {
+  screenshot face-digits
+  [ "$(colour_count "$SHOT" "$DAYS_BOX" FFFF00)" -ge 60 ] &&
+    [ "$(colour_count "$SHOT" "$HMS_BOX" FFFF00)" -ge 60 ]
+}
+
+# Shows the face of the moment and keeps it as $E2E_TMP/face-N.ppm.
+take_face() {
+  start_stopped_clock "$2"
+  wait_for 3 face_painted || miss "the face at $2 shows its digits" "$(area_colours "$SHOT" "$DAYS_BOX")"
+  win_info "$CLOCK"
+  convert-im6.q16 "$SHOT" -crop "${CLOCK_W}x${CLOCK_H}+$WIN_X+$WIN_Y" +repage -depth 8 \
+    "ppm:$E2E_TMP/face-$1.ppm"
+  stop_quorvel
+}
+
+for i in "${!FACES[@]}"; do
+  IFS='|' read -r moment days hms <<<"${FACES[i]}"
+  take_face "$i" "$moment"
+  if ((i < 2)); then
+    why=$("$FACE_DIGITS" learn "$GLYPHS" "$E2E_TMP/face-$i.ppm" "$HMS_BOX" "$hms" 12 6 2>&1) ||
+      miss "the face at $moment shows HMS $hms in the face's glyphs" "$why"
+  fi
+done
+for i in "${!FACES[@]}"; do
+  IFS='|' read -r moment days hms <<<"${FACES[i]}"
+  expect "at $moment the face reads Days $days" "$days" \
+    "$("$FACE_DIGITS" read "$GLYPHS" "$E2E_TMP/face-$i.ppm" "$DAYS_BOX")"
+  expect "at $moment the face reads HMS $hms" "$hms" \
+    "$("$FACE_DIGITS" read "$GLYPHS" "$E2E_TMP/face-$i.ppm" "$HMS_BOX")"
+done
