@@ -92,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {TKey::kRight, TKey::kTab, TKey::kTab, TKey::kSpace},
                     false,
                     clBlack},
+        // Three stops (grid, OK, Cancel): back from the grid is Cancel, twice back is OK.
+        ChooserCase{"BackTabToCancel",
+                    clBlack,
+                    {TKey::kRight, TKey::kBackTab, TKey::kSpace},
+                    false,
+                    clBlack},
+        ChooserCase{"BackTabTwiceToOk",
+                    clBlack,
+                    {TKey::kRight, TKey::kBackTab, TKey::kBackTab, TKey::kSpace},
+                    true,
+                    kBasic[41]},
         ChooserCase{"EscapeCancels", clBlack, {TKey::kRight, TKey::kEscape}, false, clBlack}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -48,7 +48,34 @@ expect "no yellow digit is left" 0 "$(colour_count "$SHOT" 162x32+30+3 FFFF00)"
 expect_at_least "the digits stay on the dark panel colour" 3000 \
   "$(colour_count "$SHOT" 162x32+30+3 404040)"
 
-# Exit ends the program normally, and the new colour is in the settings file.
+# From the keyboard: the grid has the focus, Right selects the swatch after green (teal),
+# and Shift+Tab goes back from the grid to Cancel, then to OK, which Space presses. Forward
+# from the grid, two Tabs would land on Cancel.
+menu_command "LED Color"
+wait_for_window 5 '^Color$'
+chooser=$FOUND
+chooser_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$chooser" ]; }
+wait_for 3 chooser_focused || miss "the colour chooser has the keyboard focus" \
+  "$(xdotool getwindowfocus 2>&1)"
+xdotool key Right shift+Tab shift+Tab space
+if wait_for 3 window_closed "$chooser"; then
+  pass "Space on the button two Shift+Tabs back closes the colour chooser"
+else
+  miss "Space on the button two Shift+Tabs back closes the colour chooser" \
+    "map state $(map_state "$chooser")"
+fi
+teal_digits() {
+  screenshot teal
+  [ "$(colour_count "$SHOT" 162x32+30+3 008080)" -ge 100 ]
+}
+if wait_for 3 teal_digits; then
+  pass "the digits are teal: Shift+Tab went back to OK"
+else
+  miss "the digits are teal: Shift+Tab went back to OK" \
+    "the labels hold $(area_colours "$SHOT" 162x32+30+3)"
+fi
+
+# Exit ends the program normally, and the last colour is in the settings file.
 menu_command Exit
 expect_clean_exit "\"Exit\" ends the program with exit code 0" 10
-expect "the settings file holds the green LED colour" dword:0000ff00 "$(hive_value "LED Color")"
+expect "the settings file holds the teal LED colour" dword:00808000 "$(hive_value "LED Color")"
