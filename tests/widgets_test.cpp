@@ -1,12 +1,15 @@
-// The library's controls on a bare application: where a label wraps, and when a press on a
-// dialog's button counts.
+// The library's controls on a bare application: where a label wraps, when a press on a
+// dialog's button counts, and which buttons a press shows sunken.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/graphics/colors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/color_dialog.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/label.h"
 #include "platform/winapi/message_box.h"
@@ -101,6 +104,56 @@ TEST_P(DialogButtonRelease, CountsOnlyOverTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(OutsideOrBackInside, DialogButtonRelease, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "BackInside" : "Outside"; });
+
+// Held down, a button that can be pressed shows sunken (its top edge in the shadow grey); the
+// greyed "Define Custom Colors >>" keeps its raised look, as its release clicks nothing.
+struct HeldCase {
+  const char* caption;
+  bool sunken;
+};
+
+class HeldButton : public Widgets, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  // The button's pixels as the display shows them.
+  std::vector<TRgb> Shown(const std::string& caption) {
+    auto* d = dynamic_cast<TDialogForm*>(app_.Windows().Focused());
+    const auto* surface = d ? display_.Surface(d->Handle()) : nullptr;
+    if (!surface) return {};
+    TRect r = d->FindButton(caption)->BoundsRect();
+    std::vector<TRgb> pixels;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(surface->raster.RgbAt(x, y));
+    }
+    return pixels;
+  }
+};
+
+TEST_P(HeldButton, ShowsSunkenOnlyWhenItCanBePressed) {
+  const HeldCase& c = GetParam();
+  TColorDialog dialog(&app_);
+  std::vector<TRgb> raised, held;
+  TPoint at;
+  display_.WhenIdle([&] {
+    raised = Shown(c.caption);
+    at = ButtonPoint(c.caption);
+    display_.Press(at);
+  });
+  display_.WhenIdle([&] {
+    held = Shown(c.caption);
+    display_.Release(at);
+    display_.Key(TKey::kEscape);  // a greyed button's release leaves the chooser up
+  });
+  EXPECT_FALSE(dialog.Execute());
+  ASSERT_FALSE(raised.empty());
+  ASSERT_EQ(held.size(), raised.size());
+  EXPECT_EQ(held != raised, c.sunken);
+  EXPECT_EQ(held[1] == ColorToRgb(clBtnShadow), c.sunken);  // the top edge, past the corner
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldButton,
+                         ::testing::Values(HeldCase{"Cancel", true},
+                                           HeldCase{"Define Custom Colors >>", false}),
+                         [](const auto& info) { return info.param.sunken ? "Enabled" : "Greyed"; });
 
 }  // namespace
 }  // namespace forms
