@@ -16,6 +16,8 @@ constexpr int kDelay = TNotificationArea::kHoverDelayMs;
 class Tooltip : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Clear of the screen's edges, where keeping the tip on the screen would hide a move.
+    s.Display().tray_corner = {400, 2};
     ASSERT_TRUE(s.Start());
     s.Tick(2);  // the tip holds the first tick's text from the second tick on
     key = s.Display().Tray().begin()->first;
@@ -66,6 +68,20 @@ TEST_F(Tooltip, StaysPutWhileThePointerMovesOverTheIcon) {
   Hover(8);
   EXPECT_EQ(Shown()->Left(), left);
   EXPECT_EQ(Shown()->Top(), top);
+  // The ticks that follow bring new text, not a new place.
+  s.Tick(2);
+  ASSERT_NE(Shown(), nullptr);
+  EXPECT_EQ(Shown()->Text(), s.TrayTip());
+  EXPECT_EQ(Shown()->Left(), left);
+  EXPECT_EQ(Shown()->Top(), top);
+}
+
+TEST_F(Tooltip, APressDuringTheRestKeepsItDown) {
+  Hover();
+  s.Advance(kDelay / 2);
+  s.TrayClick(TMouseButton::mbLeft);
+  s.Advance(2 * kDelay);
+  EXPECT_EQ(Shown(), nullptr);
 }
 
 TEST_F(Tooltip, GoesOnLeavingAndOnAPressUntilThePointerMovesAgain) {

@@ -83,13 +83,14 @@ void TNotificationArea::PointerInput(uint32_t key, TMouseAction action, TMouseBu
   SendMouseMessage(*icon, action, button, double_click);
 }
 
-// A move restarts the rest, unless the tip is up already: then it stays where it is.
+// A move restarts the rest, unless the tip is up already: then it stays where it came up,
+// also when the next tick's text places it again.
 void TNotificationArea::RestOn(uint32_t key, TPoint pointer, const TRect& icon) {
   if (tip_key_ && tip_key_ != key) HideTip();
   hover_key_ = key;
+  if (tip_key_ == key) return;
   hover_point_ = pointer;
   hover_icon_ = icon;
-  if (tip_key_ == key) return;
   if (!hover_timer_) {
     hover_timer_ = std::make_unique<TTimer>(nullptr);
     hover_timer_->SetInterval(kHoverDelayMs);
