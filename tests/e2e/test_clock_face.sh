@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The clock window as the user first sees it: its size and place, the face's pixels, the
-# running seconds, and dragging it with the left button (no window manager to help).
+# running seconds, dragging it with the left button (no window manager to help), and the
+# numbers it shows at chosen moments, read from the screen.
 source "$(dirname "$0")/lib.sh" "$@"
 FACE_DIGITS=$(realpath "${2:?usage: $0 path/to/quorvel path/to/build}")/tests/face_digits
 
@@ -63,7 +64,8 @@ stop_quorvel
 # faces' HMS, which hold every digit between them and depend on the time of day alone; then
 # every face's Days and HMS are read. The dates tell a wrong year (365 days more or less), a
 # wrong month (30) and a wrong day, a swapped day and month, and the year 2000 from 1999.
-DAYS_BOX=66x32+30+3 HMS_BOX=96x32+96+3
+# The label boxes on the face; its digits stand 12 pixels apart, the colon takes 6.
+DAYS_BOX=66x32+30+3 HMS_BOX=96x32+96+3 DIGIT_W=12 COLON_W=6
 GLYPHS=$E2E_TMP/glyphs
 FACES=(
   # moment              Days  HMS
@@ -72,17 +74,24 @@ FACES=(
   "2000-07-15 13:58:04|166|10:01:55"
 )
 
-face_painted() {
-  screenshot face-digits
-  [ "$(colour_count "$SHOT" "$DAYS_BOX" FFFF00)" -ge 60 ] &&
-    [ "$(colour_count "$SHOT" "$HMS_BOX" FFFF00)" -ge 60 ]
+# on_screen WxH+X+Y: a box of the face where the clock window is (WIN_X, WIN_Y).
+on_screen() {
+  local size=${1%%+*} at=${1#*+}
+  echo "$size+$((WIN_X + ${at%+*}))+$((WIN_Y + ${at#*+}))"
 }
 
-# Shows the face of the moment and keeps it as $E2E_TMP/face-N.ppm.
+face_painted() {
+  screenshot face-digits
+  [ "$(colour_count "$SHOT" "$(on_screen "$DAYS_BOX")" FFFF00)" -ge 60 ] &&
+    [ "$(colour_count "$SHOT" "$(on_screen "$HMS_BOX")" FFFF00)" -ge 60 ]
+}
+
+# take_face N MOMENT: shows the face of the moment and keeps it as $E2E_TMP/face-N.ppm.
 take_face() {
   start_stopped_clock "$2"
-  wait_for 3 face_painted || miss "the face at $2 shows its digits" "$(area_colours "$SHOT" "$DAYS_BOX")"
   win_info "$CLOCK"
+  wait_for 3 face_painted ||
+    miss "the face at $2 shows its digits" "$(area_colours "$SHOT" "$(on_screen "$HMS_BOX")")"
   convert-im6.q16 "$SHOT" -crop "${CLOCK_W}x${CLOCK_H}+$WIN_X+$WIN_Y" +repage -depth 8 \
     "ppm:$E2E_TMP/face-$1.ppm"
   stop_quorvel
@@ -92,7 +101,8 @@ for i in "${!FACES[@]}"; do
   IFS='|' read -r moment days hms <<<"${FACES[i]}"
   take_face "$i" "$moment"
   if ((i < 2)); then
-    why=$("$FACE_DIGITS" learn "$GLYPHS" "$E2E_TMP/face-$i.ppm" "$HMS_BOX" "$hms" 12 6 2>&1) ||
+    why=$("$FACE_DIGITS" learn "$GLYPHS" "$E2E_TMP/face-$i.ppm" "$HMS_BOX" "$hms" \
+      "$DIGIT_W" "$COLON_W" 2>&1) ||
       miss "the face at $moment shows HMS $hms in the face's glyphs" "$why"
   fi
 done
