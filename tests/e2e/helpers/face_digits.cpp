@@ -76,6 +76,7 @@ bool WritePpm(const fs::path& path, const TPicture& p) {
 
 TPicture Crop(const TPicture& p, int x, int y, int w, int h) {
   TPicture c{w, h, {}};
+  if (w <= 0) return c;
   for (int row = y; row < y + h; ++row) {
     const unsigned char* from = p.At(x, row);
     c.rgb.insert(c.rgb.end(), from, from + 3 * w);
@@ -83,9 +84,14 @@ TPicture Crop(const TPicture& p, int x, int y, int w, int h) {
   return c;
 }
 
-bool Bare(const TPicture& p) {
-  for (size_t i = 0; i < p.rgb.size(); ++i) {
-    if (p.rgb[i] != p.rgb[i % 3]) return false;
+// Whether the box's columns from x to before end hold ground only.
+bool Bare(const TPicture& box, int x, int end) {
+  const unsigned char* ground = box.At(0, 0);
+  for (int y = 0; y < box.height; ++y) {
+    for (int col = x; col < end; ++col) {
+      const unsigned char* px = box.At(col, y);
+      if (px[0] != ground[0] || px[1] != ground[1] || px[2] != ground[2]) return false;
+    }
   }
   return true;
 }
@@ -120,8 +126,7 @@ int Learn(const fs::path& dir, const TPicture& box, const std::string& text, int
       return 1;
     }
     TPicture glyph = Crop(box, x, 0, w, box.height);
-    x += w;
-    if (Bare(glyph)) {
+    if (Bare(box, x, x + w)) {
       std::cerr << "glyph " << i + 1 << " of '" << text << "' is bare ground\n";
       return 1;
     }
@@ -138,8 +143,9 @@ int Learn(const fs::path& dir, const TPicture& box, const std::string& text, int
       }
     }
     if (!WritePpm(GlyphFile(dir, text[i]), glyph)) return 1;
+    x += w;
   }
-  if (!Bare(Crop(box, x, 0, box.width - x, box.height))) {
+  if (!Bare(box, x, box.width)) {
     std::cerr << "the box shows more than '" << text << "'\n";
     return 1;
   }
@@ -151,7 +157,7 @@ int Read(const fs::path& dir, const TPicture& box) {
   int widest = 1;
   for (const auto& k : kept) widest = std::max(widest, k.second.width);
   std::string text;
-  for (int x = 0; x < box.width && !Bare(Crop(box, x, 0, box.width - x, box.height));) {
+  for (int x = 0; x < box.width && !Bare(box, x, box.width);) {
     char seen = '?';
     int w = widest;
     for (const auto& [c, picture] : kept) {
