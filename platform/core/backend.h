@@ -12,8 +12,10 @@
 #include <string_view>
 
 #include "platform/core/clock.h"
-#include "platform/core/types.h"
-#include "platform/graphics/pixels.h"
+#include "platform/core/font_request.h"
+#include "platform/core/geometry.h"
+#include "platform/core/input.h"
+#include "platform/core/pixels.h"
 
 namespace forms {
 
@@ -58,11 +60,6 @@ class TCanvas {
   virtual void DrawText(int x, int y, const TFontRequest& font, TRgb colour, std::string_view text,
                         const TRect& clip) = 0;
 };
-
-enum class TMouseAction { kPress, kRelease, kMove };
-
-// kBackTab is Tab with Shift held.
-enum class TKey { kEscape, kEnter, kUp, kDown, kLeft, kRight, kTab, kBackTab, kSpace, kOther };
 
 // What the backend reports. Every call is made from inside TBackend::WaitForEvents.
 class TBackendEvents {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/core/types.h"
+#include "platform/core/pixels.h"
 
 namespace forms {
 

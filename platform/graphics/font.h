@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/core/font_request.h"
 #include "platform/graphics/colors.h"
 
 namespace forms {

@@ -5,9 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/core/pixels.h"
 #include "platform/graphics/colors.h"
-#include "platform/graphics/pixels.h"
 
 namespace forms {
 

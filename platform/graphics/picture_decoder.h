@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/core/types.h"
-#include "platform/graphics/pixels.h"
+#include "platform/core/geometry.h"
+#include "platform/core/pixels.h"
 
 namespace forms {
 

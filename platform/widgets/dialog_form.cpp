@@ -1,6 +1,7 @@
 #include "platform/widgets/dialog_form.h"
 
 #include "platform/core/application.h"
+#include "platform/core/scope_exit.h"
 
 namespace forms {
 

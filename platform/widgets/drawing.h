@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "platform/core/backend.h"
-#include "platform/core/types.h"
+#include "platform/core/font_request.h"
+#include "platform/core/geometry.h"
+#include "platform/core/pixels.h"
 
 namespace forms {
 

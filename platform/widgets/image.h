@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "platform/core/pixels.h"
 #include "platform/graphics/picture.h"
-#include "platform/graphics/pixels.h"
 #include "platform/widgets/control.h"
 
 namespace forms {

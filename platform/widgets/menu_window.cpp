@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scope_exit.h"
 #include "platform/core/screen.h"
 #include "platform/widgets/drawing.h"
 

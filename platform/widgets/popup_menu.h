@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/geometry.h"
 
 namespace forms {
 

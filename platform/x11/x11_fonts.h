@@ -1,7 +1,8 @@
 // Fonts and text colours through Xft, opened once and kept for the backend's life.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/font_request.h"
+#include "platform/core/pixels.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>

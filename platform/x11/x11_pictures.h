@@ -3,7 +3,7 @@
 // found again by its address.
 #pragma once
 
-#include "platform/graphics/pixels.h"
+#include "platform/core/pixels.h"
 #include "platform/x11/x11_pixel_format.h"
 
 #include <X11/Xlib.h>

@@ -1,7 +1,7 @@
 // Turns colours into pixel values of a TrueColor visual.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/pixels.h"
 
 #include <X11/Xlib.h>
 

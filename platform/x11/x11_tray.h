@@ -8,7 +8,9 @@
 // The form library's headers come before Xlib's, whose macros (FocusIn, None) would
 // rewrite their names.
 #include "platform/core/backend.h"
-#include "platform/graphics/pixels.h"
+#include "platform/core/geometry.h"
+#include "platform/core/input.h"
+#include "platform/core/pixels.h"
 
 #include <X11/Xlib.h>
 

@@ -1,8 +1,8 @@
 // What a top-level window tells the window manager about itself (ICCCM, Motif, EWMH).
 #pragma once
 
-#include "platform/core/types.h"
-#include "platform/graphics/pixels.h"
+#include "platform/core/geometry.h"
+#include "platform/core/pixels.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_pictures.h"
 

@@ -1,4 +1,4 @@
-#include "platform/core/types.h"
+#include "platform/core/geometry.h"
 
 #include <algorithm>
 

@@ -1,12 +1,20 @@
-// A decoded picture: straight RGBA pixels, rows top to bottom.
+// Colours and pictures as the screen shows them: a resolved colour, and straight RGBA pixels,
+// rows top to bottom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/types.h"
-
 namespace forms {
+
+// A resolved colour as the screen shows it: 0x00RRGGBB, alpha in the top byte for pixels.
+struct TRgb {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  friend bool operator==(const TRgb&, const TRgb&) = default;
+};
 
 struct TPixels {
   int width = 0;

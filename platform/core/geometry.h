@@ -1,24 +1,9 @@
-// Basic value types shared by the form library and its backends.
+// Points, sizes and rectangles, in the program's own numbers, and sums that stay in range.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
 
 namespace forms {
-
-// Runs a clean-up when the scope ends, also when it ends by an exception.
-template <typename F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F f) : f_(std::move(f)) {}
-  ~TScopeExit() { f_(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F f_;
-};
 
 // Sums that stay in range: window positions come from stored settings, and a far one plus
 // a width must not overflow.
@@ -60,33 +45,5 @@ struct TRect {
   }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
-
-// A resolved colour as the screen shows it: 0x00RRGGBB, alpha in the top byte for pixels.
-struct TRgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  friend bool operator==(const TRgb&, const TRgb&) = default;
-};
-
-// The font the program's windows and the library's own menus and dialogs are designed in.
-inline constexpr const char* kSystemFontName = "MS Sans Serif";
-
-// What a font asks for. `height` is the character height in pixels (the em size).
-struct TFontRequest {
-  std::string name = kSystemFontName;
-  int height = 11;
-  bool bold = false;
-  friend bool operator==(const TFontRequest&, const TFontRequest&) = default;
-};
-
-struct TTextExtent {
-  int width = 0;
-  int ascent = 0;
-  int descent = 0;
-  int Height() const { return ascent + descent; }
-};
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 }  // namespace forms
