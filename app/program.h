@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/core/application.h"
+#include "platform/winapi/gui_application.h"
 
 namespace quorvel {
 
@@ -19,7 +19,7 @@ class TProgram {
   forms::TApplication& App() { return app_; }
 
  private:
-  forms::TApplication app_;
+  forms::TGuiApplication app_;
 };
 
 }  // namespace quorvel

@@ -201,7 +201,7 @@ int TScenario::TrayFrameShown() const {
 }
 
 std::string TScenario::TrayTip() const {
-  return Application->NotificationArea().Tip(Main().Handle(), 1);
+  return NotificationArea().Tip(Main().Handle(), 1);
 }
 
 }  // namespace quorvel::testing

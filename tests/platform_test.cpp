@@ -18,6 +18,7 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/message_form.h"
 #include "platform/widgets/popup_menu.h"
+#include "platform/winapi/gui_application.h"
 #include "platform/winapi/message_box.h"
 
 namespace forms {
@@ -164,7 +165,7 @@ class TMissingForm : public TForm {
 
 TEST(ApplicationError, NamesClassModuleAndAddressThenTheMessage) {
   THeadlessBackend display;
-  TApplication app(display);
+  TGuiApplication app(display);
   app.SetTitle("Quorvel");
   TMissingForm* form = nullptr;
   std::string text, caption;

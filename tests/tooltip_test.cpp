@@ -28,7 +28,7 @@ class Tooltip : public ::testing::Test {
                           TPoint{slot.left + 10 + dx, slot.top + 10});
     s.Process();
   }
-  const TTipWindow* Shown() const { return Application->NotificationArea().ShownTip(); }
+  const TTipWindow* Shown() const { return NotificationArea().ShownTip(); }
 
   TScenario s{kDay};
   uint32_t key = 0;
@@ -114,7 +114,7 @@ TEST(TooltipText, NothingComesUpWhileTheTipIsEmpty) {
   s.Display().TrayInput(key, TMouseAction::kMove, TMouseButton::mbLeft);
   s.Process();
   s.Advance(kDelay + 100);  // the first tick copies text that only the next modify sends
-  EXPECT_EQ(Application->NotificationArea().ShownTip(), nullptr);
+  EXPECT_EQ(NotificationArea().ShownTip(), nullptr);
 }
 
 // Below the pointer, kept on the screen; near the bottom edge above the icon instead, clear
@@ -138,7 +138,7 @@ TEST_P(TooltipPlace, StaysOnTheScreenAndOffThePointer) {
   s.Display().TrayInput(key, TMouseAction::kMove, TMouseButton::mbLeft, pointer);
   s.Process();
   s.Advance(kDelay);
-  const TTipWindow* tip = Application->NotificationArea().ShownTip();
+  const TTipWindow* tip = NotificationArea().ShownTip();
   ASSERT_NE(tip, nullptr);
   TRect box = TRect::FromSize(tip->Left(), tip->Top(), tip->Width(), tip->Height());
   EXPECT_EQ(TRect::FromSize(0, 0, 1024, 768).Intersect(box), box);

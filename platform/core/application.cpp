@@ -11,9 +11,6 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/timer.h"
-#include "platform/widgets/form.h"
-#include "platform/winapi/message_box.h"
-#include "platform/winapi/notification_area.h"
 
 namespace forms {
 
@@ -38,7 +35,6 @@ std::string DemangledName(const std::exception& e) {
 TApplication::TApplication(TBackend& backend)
     : TComponent(nullptr), backend_(backend), windows_(backend) {
   Application = this;
-  notification_area_ = std::make_unique<TNotificationArea>();
   backend_.SetEventSink(this);
   TSize screen = backend_.ScreenSize();
   TSurfaceParams params;
@@ -50,7 +46,7 @@ TApplication::TApplication(TBackend& backend)
 
 TApplication::~TApplication() {
   // Forms and timers report to the application as they go, so they go first.
-  notification_area_.reset();
+  tray_input_.reset();
   DestroyComponents();
   backend_.SetEventSink(nullptr);
   backend_.DestroySurface(kApplicationHandle);
@@ -62,17 +58,15 @@ void TApplication::SetTitle(const std::string& title) {
   backend_.SetSurfaceTitle(kApplicationHandle, title);
 }
 
-void TApplication::FinishCreate(TForm* form, const char* description) {
+void TApplication::FinishCreate(TWindow* form, const char* description) {
   bool first = !main_form_;
   if (first) main_form_ = form;
   form->ReadDescription(description);
   // The program's icon is its main window's: the taskbar entry shows it.
-  if (first && !form->Icon().Pixels().Empty()) {
-    backend_.SetSurfaceIcon(kApplicationHandle, form->Icon().Pixels());
+  if (first && !form->TaskbarIcon().Empty()) {
+    backend_.SetSurfaceIcon(kApplicationHandle, form->TaskbarIcon());
   }
-  Guard([form] {
-    if (form->OnCreate) form->OnCreate(form);
-  });
+  Guard([form] { form->Created(); });
 }
 
 void TApplication::Run() {
@@ -136,7 +130,7 @@ bool TApplication::HandleOneMessage(bool wait) {
 }
 
 void TApplication::PaintPending() {
-  for (TForm* w : windows_.All()) {
+  for (TWindow* w : windows_.All()) {
     if (!w->Visible() || !w->SurfaceCreated() || w->InvalidArea().Empty()) continue;
     TRect area = w->InvalidArea();
     backend_.PaintSurface(w->Handle(), area, [w, area](TCanvas& c) { w->PaintArea(c, area); });
@@ -196,7 +190,7 @@ void TApplication::Guard(const std::function<void()>& handler) {
 
 void TApplication::ShowException(const std::exception& e) {
   // The full stop is always added, even after a message that has one.
-  MessageBox(kApplicationHandle, std::string(e.what()) + ".", title_, MB_OK | MB_ICONSTOP);
+  ShowErrorBox(kApplicationHandle, std::string(e.what()) + ".", title_);
 }
 
 void TApplication::ShowFatalError(const std::exception& e) {
@@ -213,7 +207,11 @@ void TApplication::ShowFatalError(const std::exception& e) {
   std::string text = "Exception " + DemangledName(e) + " in module " + module + " at " + where +
                      ".\n" + e.what() + ".";
   std::fprintf(stderr, "%s: %s\n", module.c_str(), text.c_str());
-  MessageBox(0, text, "Application Error", MB_OK | MB_ICONSTOP);
+  ShowErrorBox(0, text, "Application Error");
+}
+
+void TApplication::ShowErrorBox(HWND, const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 void TApplication::DispatchQueued(TQueued& item) {
@@ -228,7 +226,7 @@ void TApplication::DispatchQueued(TQueued& item) {
     case TQueued::Kind::kKey:
       if (grabber_) {
         grabber_->GrabbedKey(item.key);
-      } else if (TForm* f = windows_.Focused(); f && f->Enabled()) {
+      } else if (TWindow* f = windows_.Focused(); f && f->Enabled()) {
         f->KeyDown(item.key);
       }
       break;
@@ -249,26 +247,28 @@ void TApplication::DispatchQueued(TQueued& item) {
       break;
     case TQueued::Kind::kClose: {
       // Closing the taskbar entry closes the program's main window.
-      TForm* f =
+      TWindow* f =
           item.surface == kApplicationHandle ? main_form_ : windows_.FindWindow(item.surface);
       if (f && f->Enabled()) f->CloseRequested();
       break;
     }
     case TQueued::Kind::kMoved:
-      if (TForm* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
+      if (TWindow* f = windows_.FindWindow(item.surface)) f->PlacedBySystem(item.point);
       break;
     case TQueued::Kind::kTray:
       // Whatever the window manager did with the windows, a press on the icon brings them
       // back.
       if (item.action == TMouseAction::kPress) windows_.RestoreIconic();
-      notification_area_->PointerInput(item.icon_key, item.action, item.button, item.point,
-                                       item.icon, (item.shift & ssDouble) != 0);
+      if (tray_input_) {
+        tray_input_->PointerInput(item.icon_key, item.action, item.button, item.point, item.icon,
+                                  (item.shift & ssDouble) != 0);
+      }
       break;
     case TQueued::Kind::kTrayLeave:
-      notification_area_->PointerLeft(item.icon_key);
+      if (tray_input_) tray_input_->PointerLeft(item.icon_key);
       break;
     case TQueued::Kind::kPosted:
-      if (TForm* f = windows_.FindWindow(item.message.hwnd)) f->Dispatch(item.message);
+      if (TWindow* f = windows_.FindWindow(item.message.hwnd)) f->Dispatch(item.message);
       break;
     case TQueued::Kind::kCall:
       item.call();
@@ -279,12 +279,12 @@ void TApplication::DispatchQueued(TQueued& item) {
 void TApplication::TaskbarActivated() {
   windows_.RestoreIconic();
   // The taskbar entry hands the focus on to the form that had it last.
-  if (TForm* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) windows_.Activate(f);
+  if (TWindow* f = windows_.LastForm(); f && f->Visible() && f->Enabled()) windows_.Activate(f);
   if (OnTaskbarActivate) OnTaskbarActivate(this);
 }
 
 bool TApplication::AnyFormVisible() const {
-  for (const TForm* f : windows_.All()) {
+  for (const TWindow* f : windows_.All()) {
     if (f->Role() == TWindowRole::kForm && f->Visible()) return true;
   }
   return false;
@@ -295,7 +295,7 @@ void TApplication::DispatchMouse(const TQueued& item) {
     grabber_->GrabbedMouse(item.action, item.button, item.point);
     return;
   }
-  TForm* form = windows_.CaptureForm();
+  TWindow* form = windows_.CaptureForm();
   if (!form) form = windows_.FindWindow(item.surface);
   if (!form || form->Role() == TWindowRole::kMenu || !form->Visible() || !form->Enabled()) return;
   // A press that focuses the window comes after the window system's report of that focus,

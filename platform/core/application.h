@@ -14,14 +14,13 @@
 #include "platform/core/component.h"
 #include "platform/core/end_signals.h"
 #include "platform/core/message.h"
-#include "platform/core/window_manager.h"
+#include "platform/core/tray.h"
+#include "platform/core/window.h"
+#include "platform/core/window_list.h"
 
 namespace forms {
 
-class TForm;
-class TNotificationArea;
 class TTimer;
-class TPopupMenu;
 
 // What wants every pointer and key event while it runs (an open popup menu).
 class TInputGrabber {
@@ -41,9 +40,9 @@ class TApplication : public TComponent, private TBackendEvents {
   void SetTitle(const std::string& title);
   // The program's own window: owner of the forms, carrier of the taskbar entry.
   HWND Handle() const { return kApplicationHandle; }
-  TForm* MainForm() const { return main_form_; }
+  TWindow* MainForm() const { return main_form_; }
   TBackend& Backend() { return backend_; }
-  TWindowManager& Windows() { return windows_; }
+  TWindowList& Windows() { return windows_; }
 
   // Creates a form: constructs it, reads its description, then runs its OnCreate inside
   // the exception boundary. The first form created is the main form. Failures outside
@@ -57,7 +56,7 @@ class TApplication : public TComponent, private TBackendEvents {
   bool Terminated() const { return terminated_; }
   int ExitCode() const { return exit_code_; }
 
-  // Dispatches everything already due without waiting (tests and modal loops use it).
+  // Dispatches everything already due without waiting (for tests).
   void ProcessMessages();
   // Runs messages until `done` says so or the program is asked to quit.
   void ModalLoop(const std::function<bool()>& done);
@@ -70,6 +69,9 @@ class TApplication : public TComponent, private TBackendEvents {
   void ShowException(const std::exception& e);
   // The last box for a failure that no handler caught; the caller ends with exit code 1.
   void ShowFatalError(const std::exception& e);
+  // Shows a failure to the user. The core has no boxes of its own: it writes to stderr, and
+  // the library's application object (TGuiApplication) shows a message box.
+  virtual void ShowErrorBox(HWND owner, const std::string& text, const std::string& caption);
 
   // Timers register themselves; the loop turns their deadlines into ticks.
   void AddTimer(TTimer* timer);
@@ -82,8 +84,10 @@ class TApplication : public TComponent, private TBackendEvents {
   // The user activated the program's taskbar entry.
   TNotifyEvent OnTaskbarActivate;
 
-  // The program's icons in the notification area, and their tooltip.
-  TNotificationArea& NotificationArea() { return *notification_area_; }
+  // What takes the pointer's reports on the notification-area icons (the library's
+  // notification area); the application owns it and lets it go first. Null: none yet.
+  TTrayInput* TrayInput() const { return tray_input_.get(); }
+  void SetTrayInput(std::unique_ptr<TTrayInput> tray) { tray_input_ = std::move(tray); }
 
   static constexpr HWND kApplicationHandle = 1;
 
@@ -116,7 +120,7 @@ class TApplication : public TComponent, private TBackendEvents {
     bool iconic = false;
     std::function<void()> call;
   };
-  void FinishCreate(TForm* form, const char* description);
+  void FinishCreate(TWindow* form, const char* description);
   static TQueued Report(TQueued::Kind kind, TSurfaceId surface);
   void Enqueue(TQueued item);
   bool HandleOneMessage(bool wait);
@@ -155,16 +159,16 @@ class TApplication : public TComponent, private TBackendEvents {
   void TrayLeave(uint32_t icon_key) override;
 
   TBackend& backend_;
-  TWindowManager windows_;
+  TWindowList windows_;
   std::string title_;
-  TForm* main_form_ = nullptr;
+  TWindow* main_form_ = nullptr;
   bool terminated_ = false;
   int exit_code_ = 0;
   std::deque<TQueued> queue_;  // by value: a tick allocates nothing
   std::vector<TTimer*> timers_;
   TInputGrabber* grabber_ = nullptr;
   TLastPress last_press_, last_tray_press_;
-  std::unique_ptr<TNotificationArea> notification_area_;
+  std::unique_ptr<TTrayInput> tray_input_;
   TEndSignals end_signals_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/core/geometry.h"
 #include "platform/core/input.h"
 #include "platform/core/pixels.h"
+#include "platform/core/tray.h"
 
 namespace forms {
 
@@ -62,7 +63,7 @@ class TCanvas {
 };
 
 // What the backend reports. Every call is made from inside TBackend::WaitForEvents.
-class TBackendEvents {
+class TBackendEvents : public TTrayEvents {
  public:
   virtual ~TBackendEvents() = default;
   // Pointer input on a surface (the one under the pointer, or the one holding the pointer:
@@ -80,14 +81,11 @@ class TBackendEvents {
   virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
   // The window manager iconified (minimised) the surface, or brought it back.
   virtual void Iconified(TSurfaceId surface, bool iconic) = 0;
-  // Pointer input on a notification-area icon whose slot on the screen is `icon`.
-  virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
-                         const TRect& icon) = 0;
-  // The pointer left the icon (or the icon left the screen under it).
-  virtual void TrayLeave(uint32_t icon_key) = 0;
+  // The tray's reports: TTrayEvents.
 };
 
-class TBackend {
+// The window system. It carries the notification-area icons too (TTrayIcons).
+class TBackend : public TTrayIcons {
  public:
   virtual ~TBackend() = default;
   virtual void SetEventSink(TBackendEvents* sink) = 0;
@@ -119,11 +117,6 @@ class TBackend {
   virtual TRect DialogFrame() = 0;
   virtual TSize ScreenSize() = 0;
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
-
-  // A notification-area icon: added on first set, updated after. Where no tray host runs,
-  // the backend keeps the icon and docks it when a host appears. Its tooltip is the core's.
-  virtual void TraySet(uint32_t icon_key, const TPixels& icon) = 0;
-  virtual void TrayRemove(uint32_t icon_key) = 0;
 
   virtual int64_t MonotonicMs() = 0;
   virtual TLocalTime LocalTime() = 0;

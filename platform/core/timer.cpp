@@ -1,7 +1,7 @@
 #include "platform/core/timer.h"
 
 #include "platform/core/application.h"
-#include "platform/widgets/description.h"
+#include "platform/core/reader.h"
 
 namespace forms {
 

@@ -52,8 +52,8 @@ TButton* TDialogForm::FindButton(const std::string& caption) const {
 }
 
 int TDialogForm::ShowModal() {
-  TWindowManager& wm = Application->Windows();
-  TForm* previous = wm.Focused();
+  TWindowList& wm = Application->Windows();
+  TWindow* previous = wm.Focused();
   modal_result_ = 0;
   if (!ActiveControl()) SelectNext(true);
   wm.BeginModal(this);
@@ -70,18 +70,23 @@ int TDialogForm::ShowModal() {
   return modal_result_ ? modal_result_ : mrCancel;
 }
 
-void TDialogForm::KeyDown(TKey key) {
+bool TDialogForm::KeyDown(TKey key) {
   if (key == TKey::kEscape) {
     modal_result_ = mrCancel;
-    return;
+    return true;
   }
   if (key == TKey::kTab || key == TKey::kBackTab) return TForm::KeyDown(key);
-  if (ActiveControl() && ActiveControl()->KeyDown(key)) return;
+  if (ActiveControl() && ActiveControl()->KeyDown(key)) return true;
   // What the focused control has no use for, Enter and Space confirm with the default button.
-  if (key != TKey::kEnter && key != TKey::kSpace) return;
+  if (key != TKey::kEnter && key != TKey::kSpace) return false;
+  bool used = false;
   for (TButton* b : buttons_) {
-    if (b->Default) b->Click();
+    if (b->Default) {
+      b->Click();
+      used = true;
+    }
   }
+  return used;
 }
 
 void TDialogForm::CloseRequested() {

@@ -31,7 +31,7 @@ class TDialogForm : public TForm {
   void SetModalResult(int result) { modal_result_ = result; }
   TButton* FindButton(const std::string& caption) const;
 
-  void KeyDown(TKey key) override;
+  bool KeyDown(TKey key) override;
   void CloseRequested() override;
 
  protected:

@@ -16,11 +16,6 @@ namespace forms {
 
 namespace {
 
-HWND NextHandle() {
-  static HWND next = TApplication::kApplicationHandle + 1;
-  return next++;
-}
-
 // The component classes a description can name.
 TComponent* CreateComponent(const std::string& class_name, TComponent* owner) {
   if (class_name == "TLabel") return new TLabel(owner);
@@ -34,8 +29,7 @@ TComponent* CreateComponent(const std::string& class_name, TComponent* owner) {
 
 }  // namespace
 
-TForm::TForm(TComponent* owner, TWindowRole role)
-    : TComponent(owner), handle_(NextHandle()), role_(role) {
+TForm::TForm(TComponent* owner, TWindowRole role) : TWindow(owner, role) {
   Application->Windows().Register(this);
 }
 
@@ -44,7 +38,7 @@ TForm::~TForm() {
   DestroyComponents();
   if (Application) {
     Application->Windows().Unregister(this);
-    if (surface_created_) Application->Backend().DestroySurface(handle_);
+    if (surface_created_) Application->Backend().DestroySurface(Handle());
   }
 }
 
@@ -104,7 +98,7 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::ApplyBounds() {
   if (surface_created_) {
-    Application->Backend().PlaceSurface(handle_, Placement());
+    Application->Backend().PlaceSurface(Handle(), Placement());
   }
 }
 
@@ -122,7 +116,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 void TForm::SetCaption(const std::string& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
-  if (surface_created_) Application->Backend().SetSurfaceTitle(handle_, caption);
+  if (surface_created_) Application->Backend().SetSurfaceTitle(Handle(), caption);
 }
 
 void TForm::SetColor(TColor color) {
@@ -134,7 +128,7 @@ void TForm::SetColor(TColor color) {
 void TForm::EnsureSurface() {
   if (surface_created_) return;
   TSurfaceParams p;
-  p.kind = role_ == TWindowRole::kMenu               ? TSurfaceKind::kMenu
+  p.kind = Role() == TWindowRole::kMenu              ? TSurfaceKind::kMenu
            : border_style_ == TBorderStyle::bsDialog ? TSurfaceKind::kDialog
                                                      : TSurfaceKind::kPopup;
   p.title = caption_;
@@ -142,14 +136,14 @@ void TForm::EnsureSurface() {
   p.owner = TApplication::kApplicationHandle;
   p.icon = icon_.Pixels().Empty() ? nullptr : &icon_.Pixels();
   p.modal = modal_;
-  Application->Backend().CreateSurface(handle_, p);
+  Application->Backend().CreateSurface(Handle(), p);
   surface_created_ = true;
-  if (topmost_) Application->Backend().SetSurfaceAbove(handle_, true);
+  if (Topmost()) Application->Backend().SetSurfaceAbove(Handle(), true);
   Invalidate();
 }
 
 void TForm::SetVisible(bool visible) {
-  if (visible == visible_) return;
+  if (visible == Visible()) return;
   if (visible) {
     Show();
   } else {
@@ -158,7 +152,7 @@ void TForm::SetVisible(bool visible) {
 }
 
 void TForm::Show() {
-  if (visible_) {
+  if (Visible()) {
     BringToFront();
     return;
   }
@@ -168,7 +162,7 @@ void TForm::Show() {
     ApplyBounds();
   }
   shown_before_ = true;
-  Application->Windows().Show(this, role_ != TWindowRole::kMenu);
+  Application->Windows().Show(this, Role() != TWindowRole::kMenu);
 }
 
 void TForm::Hide() {
@@ -229,11 +223,12 @@ void TForm::Dispatch(TMessage& message) {
 }
 
 void TForm::MouseInput(TMouseAction action, TMouseButton button, TPoint screen, TShiftState shift) {
-  TWindowManager& wm = Application->Windows();
+  TWindowList& wm = Application->Windows();
   TPoint origin = ClientOrigin();
   int cx = screen.x - origin.x;
   int cy = screen.y - origin.y;
-  TControl* target = wm.CaptureForm() == this ? wm.CaptureControl() : ControlAt(cx, cy);
+  TControl* target =
+      wm.CaptureForm() == this ? static_cast<TControl*>(wm.CaptureControl()) : ControlAt(cx, cy);
   int x = target ? cx - target->Left() : cx;
   int y = target ? cy - target->Top() : cy;
   const bool left = button == TMouseButton::mbLeft;
@@ -279,12 +274,12 @@ void TForm::Click() {
   RunClick(this);
 }
 
-void TForm::KeyDown(TKey key) {
+bool TForm::KeyDown(TKey key) {
   if (key == TKey::kTab || key == TKey::kBackTab) {
     SelectNext(key == TKey::kTab);
-  } else if (active_control_) {
-    active_control_->KeyDown(key);
+    return true;
   }
+  return active_control_ && active_control_->KeyDown(key);
 }
 
 void TForm::SetActiveControl(TControl* control) {
@@ -320,6 +315,14 @@ TPoint ClientToScreen(TObject* sender, TPoint p) {
   return p;
 }
 
+void TForm::Activated() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TForm::Created() {
+  if (OnCreate) OnCreate(this);
+}
+
 void TForm::CloseRequested() {
   if (OnClose) {
     OnClose(this);
@@ -338,7 +341,7 @@ void TForm::ReadDescription(const std::string& resource_name) {
 }
 
 void TForm::ReadDescription(const TDescription& d, const std::string& source) {
-  TReader reader(handlers_, source);
+  TReader reader(handlers_, source, ColorFromName);
   if (d.class_name != ClassName()) {
     throw EResourceError(source + ": describes " + d.class_name + ", not " + ClassName());
   }

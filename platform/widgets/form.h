@@ -9,6 +9,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/component.h"
 #include "platform/core/message.h"
+#include "platform/core/window.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
@@ -22,21 +23,11 @@ class TPopupMenu;
 enum class TBorderStyle { bsNone, bsDialog };
 enum class TPosition { poDesigned, poScreenCenter };
 
-// How a window takes part in the program's activation.
-enum class TWindowRole {
-  kForm,    // a form of the program: raises OnActivate when it takes the focus from another
-  kDialog,  // a modal dialog of the library: takes the focus, raises nothing
-  kMenu,    // a popup menu: never takes the focus
-};
-
-class TForm : public TComponent, public TMouseEvents {
+class TForm : public TWindow, public TMouseEvents {
  public:
   explicit TForm(TComponent* owner, TWindowRole role = TWindowRole::kForm);
   ~TForm() override;
   const char* ClassName() const override { return "TForm"; }
-
-  HWND Handle() const { return handle_; }
-  TWindowRole Role() const { return role_; }
 
   // Outer position and size on the screen; with no border the client area is the window.
   int Left() const { return left_; }
@@ -65,15 +56,13 @@ class TForm : public TComponent, public TMouseEvents {
   void SetPosition(TPosition p) { position_ = p; }
   TPicture& Icon() { return icon_; }
 
-  // Visible as the window system shows it; VisibleOnStart is the description's wish.
-  bool Visible() const { return visible_; }
-  bool VisibleOnStart() const { return visible_on_start_; }
+  // Visible() is as the window system shows it; VisibleOnStart is the description's wish.
+  bool VisibleOnStart() const override { return visible_on_start_; }
   void SetVisible(bool visible);
-  void Show();
+  void Show() override;
   void Hide();
   // Shows the window if needed and brings it to the front, where it takes the focus.
   void BringToFront();
-  bool Enabled() const { return enabled_; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnActivate;
@@ -89,37 +78,34 @@ class TForm : public TComponent, public TMouseEvents {
   // Parts of the client area that need painting.
   void Invalidate();
   void InvalidateRect(const TRect& r);
-  const TRect& InvalidArea() const { return invalid_; }
-  void PaintArea(TCanvas& canvas, const TRect& area);
+  const TRect& InvalidArea() const override { return invalid_; }
+  void PaintArea(TCanvas& canvas, const TRect& area) override;
 
   // Window messages the form handles, by number.
   void HandleMessage(uint32_t msg, std::function<void(TMessage&)> handler);
-  void Dispatch(TMessage& message);
+  void Dispatch(TMessage& message) override;
 
   // Builds the form from its description: creates its components and binds their events.
-  void ReadDescription(const std::string& resource_name);
+  void ReadDescription(const std::string& resource_name) override;
   void ReadDescription(const TDescription& description, const std::string& source);
   const THandlerTable& Handlers() const { return handlers_; }
 
-  // Window-manager state, kept by the core and applied to the surface once it exists.
-  bool SurfaceCreated() const { return surface_created_; }
-  void EnsureSurface();
-  bool Topmost() const { return topmost_; }
-  void SetTopmost(bool topmost) { topmost_ = topmost; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // The surface, made with the state the window list keeps (TWindow).
+  bool SurfaceCreated() const override { return surface_created_; }
+  void EnsureSurface() override;
   bool Modal() const { return modal_; }
   void SetModal(bool modal) { modal_ = modal; }
-  void SetVisibleFlag(bool visible) { visible_ = visible; }
   // The frame a dialog-style border adds around the client area.
   TRect Frame() const;
   // The window manager moved the window.
-  void PlacedBySystem(TPoint outer_top_left);
+  void PlacedBySystem(TPoint outer_top_left) override;
 
   // Pointer input on the window, in screen coordinates: hit-tested against the controls
   // (or the one that captured the pointer with a left press) and routed to it, or to the
   // form's own handlers over the bare client area. A left press and release over the same
   // control is its click.
-  void MouseInput(TMouseAction action, TMouseButton button, TPoint screen, TShiftState shift);
+  void MouseInput(TMouseAction action, TMouseButton button, TPoint screen,
+                  TShiftState shift) override;
   // The form's own input over its bare client area; the defaults run the bound handlers.
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
@@ -128,14 +114,19 @@ class TForm : public TComponent, public TMouseEvents {
 
   // Keys while the window has the focus: Tab moves the focus between the controls that take
   // it, the focused control gets the rest.
-  virtual void KeyDown(TKey key);
+  bool KeyDown(TKey key) override;
   TControl* ActiveControl() const { return active_control_; }
   void SetActiveControl(TControl* control);
   // Moves the focus to the next (or previous) control that takes it.
   void SelectNext(bool forward);
   // The window manager asks to close the window: OnClose runs, or without one the form
   // merely hides.
-  virtual void CloseRequested();
+  void CloseRequested() override;
+
+  // TWindow: OnActivate, the icon for the taskbar entry, OnCreate.
+  void Activated() override;
+  const TPixels& TaskbarIcon() override { return icon_.Pixels(); }
+  void Created() override;
 
   // Binds a field of the form class to the component of that name in the description.
   template <typename T>
@@ -157,8 +148,6 @@ class TForm : public TComponent, public TMouseEvents {
   bool ReadFormProperty(const std::string& name, const TValue& value, const TReader& reader);
   void ReadChildren(const TDescription& d, const TReader& reader, TComponent* parent_item);
 
-  HWND handle_;
-  TWindowRole role_;
   int left_ = 0, top_ = 0, client_width_ = 0, client_height_ = 0;
   TBorderStyle border_style_ = TBorderStyle::bsNone;
   std::string caption_;
@@ -166,10 +155,7 @@ class TForm : public TComponent, public TMouseEvents {
   TFont font_;
   TPosition position_ = TPosition::poDesigned;
   TPicture icon_;
-  bool visible_ = false;
   bool visible_on_start_ = false;
-  bool enabled_ = true;
-  bool topmost_ = false;
   bool modal_ = false;
   bool shown_before_ = false;
   bool surface_created_ = false;

@@ -10,6 +10,14 @@
 
 namespace forms {
 
+TNotificationArea& NotificationArea() {
+  if (auto* area = dynamic_cast<TNotificationArea*>(Application->TrayInput())) return *area;
+  auto area = std::make_unique<TNotificationArea>();
+  TNotificationArea& made = *area;
+  Application->SetTrayInput(std::move(area));
+  return made;
+}
+
 TNotificationArea::TNotificationArea() = default;
 
 TNotificationArea::~TNotificationArea() = default;
@@ -134,7 +142,7 @@ void TNotificationArea::SendMouseMessage(const TIcon& icon, TMouseAction action,
   } else if (action == TMouseAction::kRelease) {
     mouse_message = base + 1;
   }
-  if (TForm* f = Application->Windows().FindWindow(icon.hwnd)) {
+  if (TWindow* f = Application->Windows().FindWindow(icon.hwnd)) {
     TMessage m{icon.hwnd, icon.callback, icon.id, intptr_t(mouse_message)};
     f->Dispatch(m);
   }

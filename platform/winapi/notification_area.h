@@ -18,10 +18,10 @@ namespace forms {
 class TTimer;
 class TTipWindow;
 
-class TNotificationArea {
+class TNotificationArea : public TTrayInput {
  public:
   TNotificationArea();
-  ~TNotificationArea();
+  ~TNotificationArea() override;
   TNotificationArea(const TNotificationArea&) = delete;
   TNotificationArea& operator=(const TNotificationArea&) = delete;
 
@@ -29,8 +29,8 @@ class TNotificationArea {
   BOOL Notify(DWORD message, const NOTIFYICONDATA& data);
   // The pointer on an icon (`icon` its slot on the screen), or off it again.
   void PointerInput(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
-                    const TRect& icon, bool double_click);
-  void PointerLeft(uint32_t icon_key);
+                    const TRect& icon, bool double_click) override;
+  void PointerLeft(uint32_t icon_key) override;
 
   // The tip an icon carries now; "" for none or no such icon.
   std::string Tip(HWND hwnd, UINT id) const;
@@ -67,5 +67,8 @@ class TNotificationArea {
   std::unique_ptr<TTipWindow> tip_;
   uint32_t tip_key_ = 0;  // whose tip is up
 };
+
+// The running application's notification area, made on first use.
+TNotificationArea& NotificationArea();
 
 }  // namespace forms

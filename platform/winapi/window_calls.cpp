@@ -9,13 +9,13 @@
 namespace forms {
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  TWindowManager& wm = Application->Windows();
+  TWindowList& wm = Application->Windows();
   const bool stacking = insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST;
   const bool topmost = insert_after == HWND_TOPMOST;
   // The application window is always shown and has no place of its own; it stands for
   // every window it owns.
   if (hwnd == Application->Handle()) return !stacking || wm.SetApplicationTopmost(topmost);
-  TForm* f = wm.FindWindow(hwnd);
+  auto* f = dynamic_cast<TForm*>(wm.FindWindow(hwnd));
   if (!f) return 0;
   bool ok = !stacking || wm.SetTopmost({f}, topmost);
   if (!(flags & SWP_NOMOVE)) {
@@ -35,7 +35,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     // The application window is always shown; it has no pixels to hide.
     return 1;
   }
-  TForm* f = Application->Windows().FindWindow(hwnd);
+  auto* f = dynamic_cast<TForm*>(Application->Windows().FindWindow(hwnd));
   if (!f) return 0;
   bool was_visible = f->Visible();
   if (command == SW_HIDE) {

@@ -12,9 +12,9 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/winapi/notification_area.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/form.h"
+#include "platform/winapi/notification_area.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         app.ProcessMessages();
       }
       // What the last refresh left in the notification area, to show the clock counted.
-      std::printf("%s\n", app.NotificationArea().Tip(app.MainForm()->Handle(), 1).c_str());
+      std::printf("%s\n", forms::NotificationArea().Tip(app.MainForm()->Handle(), 1).c_str());
     } else {
       status = 1;
     }

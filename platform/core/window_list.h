@@ -1,5 +1,7 @@
-// The program's model of its top-level windows: stacking, visibility, the focus and the
-// activation rule, mouse capture, and the windows a modal dialog disables.
+// The program's own list of its top-level windows and the rules it keeps for them: stacking
+// and the topmost band, visibility, the focus and the activation rule, mouse capture, and the
+// windows a modal dialog disables. It alone sets a window's shown, enabled and topmost state,
+// and tells the window system as it does.
 #pragma once
 
 #include <cstdint>
@@ -7,60 +9,56 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/message.h"
+#include "platform/core/window.h"
 
 namespace forms {
 
-class TForm;
-class TControl;
-
-class TWindowManager {
+class TWindowList {
  public:
-  explicit TWindowManager(TBackend& backend) : backend_(backend) {}
+  explicit TWindowList(TBackend& backend) : backend_(backend) {}
 
-  void Register(TForm* window);
-  void Unregister(TForm* window);
-  TForm* FindWindow(HWND handle) const;
-  const std::vector<TForm*>& All() const { return windows_; }
+  void Register(TWindow* window);
+  void Unregister(TWindow* window);
+  TWindow* FindWindow(HWND handle) const;
+  const std::vector<TWindow*>& All() const { return windows_; }
   // Visible windows, topmost band first, then the rest, each front to back.
-  std::vector<TForm*> VisibleWindows() const;
+  std::vector<TWindow*> VisibleWindows() const;
 
   // Makes the window visible and puts it in front; `activate` gives it the focus.
-  void Show(TForm* window, bool activate);
+  void Show(TWindow* window, bool activate);
   // Takes the window off the screen. If it had the focus, the next visible window of the
   // program takes it, inside this call.
-  void Hide(TForm* window);
-  void BringToFront(TForm* window);
+  void Hide(TWindow* window);
+  void BringToFront(TWindow* window);
   // Gives the window the focus. A form that takes it while the most recently focused form
   // of the program is another one, or none, gets its OnActivate, run before this returns.
-  void Activate(TForm* window);
+  void Activate(TWindow* window);
   // The window system moved the focus to one of our surfaces.
   void FocusIn(HWND handle);
 
   // The window manager iconified a window of the program (the application window among
   // them), or brought it back. The program's own idea of what is visible stays as it was.
   void SetIconic(HWND handle, bool iconic);
-  bool Iconic(HWND handle) const;
-  bool AnyIconic() const { return !iconic_.empty(); }
   // Brings every iconified window back, so that a click on the tray icon or the taskbar
   // entry never leaves the clock lost among the window manager's icons.
   void RestoreIconic();
-  TForm* Focused() const { return focused_; }
-  TForm* LastForm() const { return last_form_; }
+  TWindow* Focused() const { return focused_; }
+  TWindow* LastForm() const { return last_form_; }
 
   // Mouse capture: after a left press the pressed control (or the form) gets every move and
   // the release.
-  void SetCapture(TForm* form, TControl* control);
+  void SetCapture(TWindow* form, TComponent* control);
   void ReleaseCapture();
-  TForm* CaptureForm() const { return capture_form_; }
-  TControl* CaptureControl() const { return capture_control_; }
+  TWindow* CaptureForm() const { return capture_form_; }
+  TComponent* CaptureControl() const { return capture_control_; }
 
   // While a modal dialog runs the program's other windows take no input.
-  void BeginModal(TForm* dialog);
-  void EndModal(TForm* dialog);
+  void BeginModal(TWindow* dialog);
+  void EndModal(TWindow* dialog);
 
   // Keeps the windows in the topmost band or takes them out; false when the window
   // system refuses for any of them.
-  bool SetTopmost(const std::vector<TForm*>& windows, bool topmost);
+  bool SetTopmost(const std::vector<TWindow*>& windows, bool topmost);
   // The same for everything the application window owns: every form and dialog of the
   // program, and those made later while it stays so, so that its own boxes and the colour
   // chooser stack above the clock.
@@ -68,18 +66,19 @@ class TWindowManager {
   bool ApplicationTopmost() const { return application_topmost_; }
 
  private:
-  void MoveToFront(TForm* window);
+  void MoveToFront(TWindow* window);
   // The focus moves to the window; OnActivate by the rule above.
-  void TakeFocus(TForm* window);
-  TForm* NextToActivate(TForm* leaving) const;
+  void TakeFocus(TWindow* window);
+  TWindow* NextToActivate(TWindow* leaving) const;
 
   TBackend& backend_;
-  std::vector<TForm*> windows_;  // front to back
-  TForm* focused_ = nullptr;
-  TForm* last_form_ = nullptr;
-  TForm* capture_form_ = nullptr;
-  TControl* capture_control_ = nullptr;
-  std::vector<std::pair<TForm*, std::vector<TForm*>>> modal_stack_;  // dialog, windows it disabled
+  std::vector<TWindow*> windows_;  // front to back
+  TWindow* focused_ = nullptr;
+  TWindow* last_form_ = nullptr;
+  TWindow* capture_form_ = nullptr;
+  TComponent* capture_control_ = nullptr;
+  std::vector<std::pair<TWindow*, std::vector<TWindow*>>>
+      modal_stack_;  // dialog, windows it disabled
   std::vector<HWND> iconic_;
   bool application_topmost_ = false;
 };

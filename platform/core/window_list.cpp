@@ -1,19 +1,18 @@
-#include "platform/core/window_manager.h"
+#include "platform/core/window_list.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/core/application.h"
-#include "platform/widgets/form.h"
 
 namespace forms {
 
-void TWindowManager::Register(TForm* window) {
+void TWindowList::Register(TWindow* window) {
   windows_.push_back(window);
-  if (application_topmost_) window->SetTopmost(true);
+  if (application_topmost_) window->topmost_ = true;
 }
 
-void TWindowManager::Unregister(TForm* window) {
+void TWindowList::Unregister(TWindow* window) {
   std::erase(windows_, window);
   if (focused_ == window) focused_ = nullptr;
   if (last_form_ == window) last_form_ = nullptr;
@@ -21,32 +20,32 @@ void TWindowManager::Unregister(TForm* window) {
   for (auto& [dialog, disabled] : modal_stack_) std::erase(disabled, window);
 }
 
-TForm* TWindowManager::FindWindow(HWND handle) const {
-  for (TForm* w : windows_) {
+TWindow* TWindowList::FindWindow(HWND handle) const {
+  for (TWindow* w : windows_) {
     if (w->Handle() == handle) return w;
   }
   return nullptr;
 }
 
-std::vector<TForm*> TWindowManager::VisibleWindows() const {
-  std::vector<TForm*> result;
+std::vector<TWindow*> TWindowList::VisibleWindows() const {
+  std::vector<TWindow*> result;
   for (bool band : {true, false}) {
-    for (TForm* w : windows_) {
+    for (TWindow* w : windows_) {
       if (w->Visible() && w->Topmost() == band) result.push_back(w);
     }
   }
   return result;
 }
 
-void TWindowManager::MoveToFront(TForm* window) {
+void TWindowList::MoveToFront(TWindow* window) {
   std::erase(windows_, window);
   windows_.insert(windows_.begin(), window);
 }
 
-void TWindowManager::Show(TForm* window, bool activate) {
+void TWindowList::Show(TWindow* window, bool activate) {
   bool was_visible = window->Visible();
   window->EnsureSurface();
-  window->SetVisibleFlag(true);
+  window->visible_ = true;
   MoveToFront(window);
   // The activation runs before the window system is told, so the window maps already in the
   // shape its activation gives it.
@@ -60,14 +59,14 @@ void TWindowManager::Show(TForm* window, bool activate) {
   }
 }
 
-void TWindowManager::Hide(TForm* window) {
+void TWindowList::Hide(TWindow* window) {
   if (!window->Visible()) return;
-  window->SetVisibleFlag(false);
+  window->visible_ = false;
   if (capture_form_ == window) ReleaseCapture();
   backend_.HideSurface(window->Handle());
   if (focused_ != window) return;
   focused_ = nullptr;
-  if (TForm* next = NextToActivate(window)) {
+  if (TWindow* next = NextToActivate(window)) {
     Activate(next);
   } else {
     // With no window of the program left to take it, the focus goes to the application
@@ -76,14 +75,14 @@ void TWindowManager::Hide(TForm* window) {
   }
 }
 
-TForm* TWindowManager::NextToActivate(TForm* leaving) const {
-  for (TForm* w : VisibleWindows()) {
+TWindow* TWindowList::NextToActivate(TWindow* leaving) const {
+  for (TWindow* w : VisibleWindows()) {
     if (w != leaving && w->Enabled() && w->Role() != TWindowRole::kMenu) return w;
   }
   return nullptr;
 }
 
-void TWindowManager::BringToFront(TForm* window) {
+void TWindowList::BringToFront(TWindow* window) {
   if (!window->Visible()) {
     Show(window, true);
     return;
@@ -91,20 +90,20 @@ void TWindowManager::BringToFront(TForm* window) {
   Activate(window);
 }
 
-void TWindowManager::Activate(TForm* window) {
+void TWindowList::Activate(TWindow* window) {
   if (!window->Visible() || window->Role() == TWindowRole::kMenu) return;
   backend_.RaiseSurface(window->Handle(), true);
   TakeFocus(window);
 }
 
-void TWindowManager::FocusIn(HWND handle) {
-  TForm* window = FindWindow(handle);
+void TWindowList::FocusIn(HWND handle) {
+  TWindow* window = FindWindow(handle);
   if (!window || !window->Visible() || !window->Enabled()) return;
   if (window->Role() == TWindowRole::kMenu) return;
   if (focused_ != window) TakeFocus(window);
 }
 
-void TWindowManager::SetIconic(HWND handle, bool iconic) {
+void TWindowList::SetIconic(HWND handle, bool iconic) {
   if (iconic) {
     if (std::find(iconic_.begin(), iconic_.end(), handle) == iconic_.end()) {
       iconic_.push_back(handle);
@@ -114,43 +113,39 @@ void TWindowManager::SetIconic(HWND handle, bool iconic) {
   }
 }
 
-bool TWindowManager::Iconic(HWND handle) const {
-  return std::find(iconic_.begin(), iconic_.end(), handle) != iconic_.end();
-}
-
-void TWindowManager::RestoreIconic() {
+void TWindowList::RestoreIconic() {
   for (HWND handle : std::exchange(iconic_, {})) {
-    TForm* window = FindWindow(handle);
+    TWindow* window = FindWindow(handle);
     if (handle == TApplication::kApplicationHandle || (window && window->Visible())) {
       backend_.ShowSurface(handle, false);
     }
   }
 }
 
-void TWindowManager::TakeFocus(TForm* window) {
+void TWindowList::TakeFocus(TWindow* window) {
   focused_ = window;
   MoveToFront(window);
   if (window->Role() == TWindowRole::kForm && last_form_ != window) {
     last_form_ = window;
-    if (window->OnActivate) Application->Guard([window] { window->OnActivate(window); });
+    Application->Guard([window] { window->Activated(); });
   }
 }
 
-void TWindowManager::SetCapture(TForm* form, TControl* control) {
+void TWindowList::SetCapture(TWindow* form, TComponent* control) {
   capture_form_ = form;
   capture_control_ = control;
 }
 
-void TWindowManager::ReleaseCapture() {
+void TWindowList::ReleaseCapture() {
   capture_form_ = nullptr;
   capture_control_ = nullptr;
 }
 
-void TWindowManager::BeginModal(TForm* dialog) {
-  std::vector<TForm*> disabled;
-  for (TForm* w : windows_) {
+void TWindowList::BeginModal(TWindow* dialog) {
+  std::vector<TWindow*> disabled;
+  for (TWindow* w : windows_) {
     if (w != dialog && w->Enabled()) {
-      w->SetEnabled(false);
+      w->enabled_ = false;
       disabled.push_back(w);
     }
   }
@@ -158,23 +153,23 @@ void TWindowManager::BeginModal(TForm* dialog) {
   modal_stack_.emplace_back(dialog, std::move(disabled));
 }
 
-void TWindowManager::EndModal(TForm* dialog) {
+void TWindowList::EndModal(TWindow* dialog) {
   auto it = std::find_if(modal_stack_.begin(), modal_stack_.end(),
                          [dialog](const auto& entry) { return entry.first == dialog; });
   if (it == modal_stack_.end()) return;
-  for (TForm* w : it->second) w->SetEnabled(true);
+  for (TWindow* w : it->second) w->enabled_ = true;
   modal_stack_.erase(it);
 }
 
-bool TWindowManager::SetApplicationTopmost(bool topmost) {
+bool TWindowList::SetApplicationTopmost(bool topmost) {
   application_topmost_ = topmost;
   return SetTopmost(windows_, topmost);
 }
 
-bool TWindowManager::SetTopmost(const std::vector<TForm*>& windows, bool topmost) {
+bool TWindowList::SetTopmost(const std::vector<TWindow*>& windows, bool topmost) {
   bool ok = true;
-  for (TForm* w : windows) {
-    w->SetTopmost(topmost);
+  for (TWindow* w : windows) {
+    w->topmost_ = topmost;
     if (w->SurfaceCreated()) ok = backend_.SetSurfaceAbove(w->Handle(), topmost) && ok;
   }
   return ok;
