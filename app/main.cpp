@@ -3,11 +3,13 @@
 #include <string>
 
 #include "app/program.h"
+#include "platform/posix/posix_system.h"
 #include "platform/x11/x11_backend.h"
 
 int main() {
   std::string error;
-  std::unique_ptr<forms::TBackend> backend = forms::CreateX11Backend(error);
+  forms::TPosixSystem system;
+  std::unique_ptr<forms::TBackend> backend = forms::CreateX11Backend(system, error);
   if (!backend) {
     std::fprintf(stderr, "quorvel: %s\n", error.c_str());
     return 1;

@@ -1,6 +1,6 @@
 // Whole reads and writes: bounded against endless files, and never stalled by a file that
 // takes no more bytes.
-#include "platform/registry/file_io.h"
+#include "platform/posix/file_io.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

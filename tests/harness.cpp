@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/hive_file_store.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/menu_window.h"
 #include "platform/winapi/notification_area.h"

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/hive_file_store.h"
 #include "platform/registry/hive_file.h"
 #include "platform/registry/registry.h"
 #include "tests/harness.h"

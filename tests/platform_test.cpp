@@ -12,6 +12,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/timer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/posix/local_clock.h"
 #include "platform/widgets/color_chooser.h"
 #include "platform/widgets/description.h"
 #include "platform/widgets/dialog_form.h"

@@ -1,5 +1,6 @@
 // The registry calls and TRegistry against a hive file in a folder of each test's own.
 #include "platform/registry/registry.h"
+#include "platform/posix/hive_file_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/hive_store.h"
 #include "platform/registry/hive_file.h"
-#include "platform/registry/hive_store.h"
 #include "platform/registry/registry_object.h"
 #include "tests/hive_print.h"
 

@@ -1,8 +1,6 @@
 #include "platform/core/application.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
-#include <errno.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,8 +72,8 @@ void TApplication::Run() {
   while (!terminated_) HandleOneMessage(true);
 }
 
-bool TApplication::EndedBySignal() {
-  if (end_signals_.Take()) PostQuitMessage(0);
+bool TApplication::EndedFromOutside() {
+  if (System().TakeEndRequest()) PostQuitMessage(0);
   return terminated_;
 }
 
@@ -113,13 +111,13 @@ void TApplication::Enqueue(TQueued item) {
 }
 
 bool TApplication::HandleOneMessage(bool wait) {
-  if (EndedBySignal()) return false;
+  if (EndedFromOutside()) return false;
   if (queue_.empty()) QueueDueTimers();
   if (queue_.empty()) {
     // Painting waits until nothing else is due, so one repaint covers every change.
     PaintPending();
-    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0, end_signals_.Fd());
-    if (EndedBySignal()) return false;
+    backend_.WaitForEvents(wait ? MsUntilNextTimer() : 0);
+    if (EndedFromOutside()) return false;
     QueueDueTimers();
     if (queue_.empty()) return false;
   }
@@ -155,7 +153,7 @@ void TApplication::TimerChanged(TTimer* timer) {
 }
 
 void TApplication::QueueDueTimers() {
-  int64_t now = backend_.MonotonicMs();
+  int64_t now = System().MonotonicMs();
   for (TTimer* t : timers_) {
     if (t->Deadline() < 0 || now < t->Deadline() || t->TickQueued()) continue;
     // Keep the cadence unless the loop fell a whole interval behind.
@@ -170,7 +168,7 @@ void TApplication::QueueDueTimers() {
 }
 
 int TApplication::MsUntilNextTimer() const {
-  int64_t now = backend_.MonotonicMs();
+  int64_t now = System().MonotonicMs();
   int64_t best = -1;
   for (const TTimer* t : timers_) {
     if (t->Deadline() < 0 || t->TickQueued()) continue;
@@ -196,12 +194,8 @@ void TApplication::ShowException(const std::exception& e) {
 void TApplication::ShowFatalError(const std::exception& e) {
   const void* address = nullptr;
   if (auto* own = dynamic_cast<const Exception*>(&e)) address = own->Address();
-  std::string module = program_invocation_short_name;
-  Dl_info info{};
-  uintptr_t offset = reinterpret_cast<uintptr_t>(address);
-  if (address && dladdr(address, &info) && info.dli_fbase) {
-    offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
-  }
+  std::string module = System().ProgramName();
+  uintptr_t offset = System().ModuleOffset(address);
   char where[32];
   std::snprintf(where, sizeof where, "%08lX", static_cast<unsigned long>(offset));
   std::string text = "Exception " + DemangledName(e) + " in module " + module + " at " + where +
@@ -311,7 +305,7 @@ TApplication::TQueued TApplication::PointerReport(TQueued::Kind kind, uint32_t s
   q.button = button;
   q.point = point;
   if (action != TMouseAction::kPress) return q;
-  int64_t now = backend_.MonotonicMs();
+  int64_t now = System().MonotonicMs();
   bool is_double = last.source == source && last.button == button &&
                    now - last.time <= kDoubleClickMs &&
                    std::abs(last.at.x - point.x) <= kDoubleClickSlop &&

@@ -12,7 +12,6 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/component.h"
-#include "platform/core/end_signals.h"
 #include "platform/core/message.h"
 #include "platform/core/tray.h"
 #include "platform/core/window.h"
@@ -42,6 +41,8 @@ class TApplication : public TComponent, private TBackendEvents {
   HWND Handle() const { return kApplicationHandle; }
   TWindow* MainForm() const { return main_form_; }
   TBackend& Backend() { return backend_; }
+  // The operating system the program runs on.
+  TSystem& System() const { return backend_.System(); }
   TWindowList& Windows() { return windows_; }
 
   // Creates a form: constructs it, reads its description, then runs its OnCreate inside
@@ -124,8 +125,9 @@ class TApplication : public TComponent, private TBackendEvents {
   static TQueued Report(TQueued::Kind kind, TSurfaceId surface);
   void Enqueue(TQueued item);
   bool HandleOneMessage(bool wait);
-  // A signal to end came: the loops end as at a quit request. Also true once terminated.
-  bool EndedBySignal();
+  // A request to end came from outside: the loops end as at a quit request. Also true once
+  // terminated.
+  bool EndedFromOutside();
   void PaintPending();
   void QueueDueTimers();
   int MsUntilNextTimer() const;
@@ -169,7 +171,6 @@ class TApplication : public TComponent, private TBackendEvents {
   TInputGrabber* grabber_ = nullptr;
   TLastPress last_press_, last_tray_press_;
   std::unique_ptr<TTrayInput> tray_input_;
-  TEndSignals end_signals_;
 };
 
 // The one application object of the running program.

@@ -3,7 +3,8 @@
 // A backend is thin: it makes surfaces, shows, hides, moves and raises them, paints them
 // through a canvas, turns native input into the calls of TBackendEvents, waits for the next
 // event or timer deadline, and carries notification-area icons. Everything with meaning
-// (activation, capture, menus, dialogs, timers) lives in the core.
+// (activation, capture, menus, dialogs, timers) lives in the core. The clock, the end of a
+// wait and the rest of the operating system are TSystem's, which the backend runs on.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/clock.h"
 #include "platform/core/font_request.h"
 #include "platform/core/geometry.h"
 #include "platform/core/input.h"
 #include "platform/core/pixels.h"
+#include "platform/core/system.h"
 #include "platform/core/tray.h"
 
 namespace forms {
@@ -118,13 +119,14 @@ class TBackend : public TTrayIcons {
   virtual TSize ScreenSize() = 0;
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
 
-  virtual int64_t MonotonicMs() = 0;
-  virtual TLocalTime LocalTime() = 0;
-  // Sleeps until native input arrives, `wake_fd` becomes readable (-1: none) or
+  // The operating-system services this window system runs on: the core's clock, and the
+  // wake-up that ends the wait below when the program is asked to end.
+  virtual TSystem& System() = 0;
+  // Sleeps until native input arrives, an end request comes (TSystem::TakeEndRequest) or
   // `timeout_ms` pass (-1: no limit; 0: only what is there), and reports what arrived. A
   // display that is gone ends the process with a message and exit code 1: nothing is
   // unsaved then, since settings are written only by Exit.
-  virtual void WaitForEvents(int timeout_ms, int wake_fd) = 0;
+  virtual void WaitForEvents(int timeout_ms) = 0;
 };
 
 }  // namespace forms

@@ -15,11 +15,7 @@ struct TLocalTime {
   friend bool operator==(const TLocalTime&, const TLocalTime&) = default;
 };
 
-// The program's local date and time, one reading, as the display's backend tells it.
+// The program's local date and time, one reading, as the operating-system services tell it.
 TLocalTime Now();
-
-// The computer's clock. Backends answer time questions through these unless they fake time.
-TLocalTime SystemLocalTime();
-int64_t SystemMonotonicMs();
 
 }  // namespace forms

@@ -27,7 +27,7 @@ void TTimer::SetInterval(int ms) {
 }
 
 void TTimer::Restart() {
-  deadline_ = (enabled_ && interval_ > 0) ? Application->Backend().MonotonicMs() + interval_ : -1;
+  deadline_ = (enabled_ && interval_ > 0) ? Application->System().MonotonicMs() + interval_ : -1;
   Application->TimerChanged(this);
 }
 

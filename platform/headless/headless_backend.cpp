@@ -79,7 +79,7 @@ void THeadlessBackend::Advance(int64_t ms) {
   now_ms_ += ms;
 }
 
-TLocalTime THeadlessBackend::LocalTime() {
+TLocalTime THeadlessBackend::LocalTime() const {
   std::time_t t = std::time_t(epoch_seconds_ + now_ms_ / 1000);
   std::tm parts{};
   gmtime_r(&t, &parts);
@@ -87,7 +87,7 @@ TLocalTime THeadlessBackend::LocalTime() {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-void THeadlessBackend::WaitForEvents(int timeout_ms, int) {
+void THeadlessBackend::WaitForEvents(int timeout_ms) {
   if (timeout_ms == 0) return;
   if (script_.empty()) {
     throw EHeadlessIdle{"the program waits for input and the test scripted none"};

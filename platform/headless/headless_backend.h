@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/posix/posix_system.h"
 
 namespace forms {
 
@@ -42,6 +43,8 @@ class THeadlessBackend : public TBackend {
   // The clock: local time and the monotonic clock move together.
   void SetLocalTime(const TLocalTime& t);
   void Advance(int64_t ms);
+  int64_t MonotonicMs() const { return now_ms_; }
+  TLocalTime LocalTime() const;
 
   // Input, reported as a real display would report it.
   void Move(TPoint screen);
@@ -97,9 +100,8 @@ class THeadlessBackend : public TBackend {
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
-  int64_t MonotonicMs() override { return now_ms_; }
-  TLocalTime LocalTime() override;
-  void WaitForEvents(int timeout_ms, int wake_fd) override;
+  TSystem& System() override { return system_; }
+  void WaitForEvents(int timeout_ms) override;
 
  private:
   TSurfaceId Target(TPoint screen) const;
@@ -118,6 +120,18 @@ class THeadlessBackend : public TBackend {
   std::deque<std::function<void()>> script_;
   int64_t now_ms_ = 1000000;
   int64_t epoch_seconds_ = 0;  // the local time at now_ms_ == 0, as seconds
+
+  // The computer's services, on the fake clock: end requests, names and the settings store
+  // stay real, so that a test can send the program a signal.
+  class TFakeClockSystem : public TPosixSystem {
+   public:
+    explicit TFakeClockSystem(const THeadlessBackend& display) : display_(display) {}
+    int64_t MonotonicMs() override { return display_.MonotonicMs(); }
+    TLocalTime LocalTime() override { return display_.LocalTime(); }
+
+   private:
+    const THeadlessBackend& display_;
+  } system_{*this};
 };
 
 }  // namespace forms

@@ -1,16 +1,16 @@
 #include "platform/registry/registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
-#include "platform/registry/hive_store.h"
+#include "platform/core/application.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/system.h"
+#include "platform/registry/hive_file.h"
 
 namespace forms {
 
@@ -23,21 +23,45 @@ struct TOpenedKey {
   REGSAM access = 0;
 };
 
-// The registry of this process: one hive and the keys opened on it.
+// Where no store was named and no application runs: no keys, and none can be made.
+class TNoStore : public TSettingsStore {
+ public:
+  void Refresh() override {}
+  bool HasKey(const TKeyPath&) override { return false; }
+  int32_t CreateKey(const TKeyPath&, const TKeyPath&) override { return ERROR_ACCESS_DENIED; }
+  int32_t QueryValue(const TKeyPath&, std::string_view, TStoredValue&) override {
+    return ERROR_KEY_DELETED;
+  }
+  int32_t SetValue(const TKeyPath&, std::string_view, const TStoredValue&) override {
+    return ERROR_KEY_DELETED;
+  }
+  void Hold() override {}
+  void Release() override {}
+  void Pause() override {}
+  void Resume() override {}
+  std::vector<std::string> TakeNotices() override { return {}; }
+};
+
+// The registry of this process: one settings store and the keys opened on it.
 struct TRegistryState {
   std::mutex mutex;
-  std::optional<THiveStore> store;  // made on first use, so the default path is read late
+  // Made on first use, by the operating system the application runs on, so that where it is
+  // is read late.
+  std::unique_ptr<TSettingsStore> store;
   std::map<HKEY, TOpenedKey> keys;
   std::function<void(const std::string&)> notice;
   std::function<int(std::string_view)> fault;
 
-  THiveStore& Store() {
-    if (!store) UseHive(DefaultHivePath());
+  TSettingsStore& Store() {
+    if (!store) {
+      UseStore(Application ? Application->System().OpenSettingsStore()
+                           : std::make_unique<TNoStore>());
+    }
     return *store;
   }
 
-  void UseHive(const std::string& path) {
-    store.emplace(path);
+  void UseStore(std::unique_ptr<TSettingsStore> next) {
+    store = std::move(next);
     store->SetWriteFault(fault);
     keys.clear();
   }
@@ -128,7 +152,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD, REGSAM access, HKEY* res
   return Run([&](TRegistryState& registry) -> LONG {
     THivePath base, path;
     if (LONG r = ResolveBelow(registry, key, subkey, base, path); r != ERROR_SUCCESS) return r;
-    if (!registry.Store().Hive().Find(path)) return ERROR_FILE_NOT_FOUND;
+    if (!registry.Store().HasKey(path)) return ERROR_FILE_NOT_FOUND;
     *result = registry.Open(std::move(path), access);
     return ERROR_SUCCESS;
   });
@@ -142,16 +166,11 @@ LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char*, DWORD 
   return Run([&](TRegistryState& registry) -> LONG {
     THivePath base, path;
     if (LONG r = ResolveBelow(registry, key, subkey, base, path); r != ERROR_SUCCESS) return r;
-    THiveStore& store = registry.Store();
+    TSettingsStore& store = registry.Store();
     DWORD outcome = REG_OPENED_EXISTING_KEY;
-    if (!store.Hive().Find(path)) {
+    if (!store.HasKey(path)) {
       if (LONG r = registry.Lookup(key, KEY_CREATE_SUB_KEY, base); r != ERROR_SUCCESS) return r;
-      LONG r = store.Change([&](THive& hive) -> LONG {
-        if (!hive.Find(base)) return ERROR_KEY_DELETED;
-        hive.Create(path);
-        return ERROR_SUCCESS;
-      });
-      if (r != ERROR_SUCCESS) return r;
+      if (LONG r = store.CreateKey(base, path); r != ERROR_SUCCESS) return r;
       outcome = REG_CREATED_NEW_KEY;
     }
     *result = registry.Open(std::move(path), access);
@@ -166,19 +185,18 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
   return Run([&](TRegistryState& registry) -> LONG {
     THivePath path;
     if (LONG r = registry.Lookup(key, KEY_QUERY_VALUE, path); r != ERROR_SUCCESS) return r;
-    THiveStore& store = registry.Store();
+    TSettingsStore& store = registry.Store();
     store.Refresh();
-    const THiveKey* found = store.Hive().Find(path);
-    if (!found) return ERROR_KEY_DELETED;  // by another program, since it was opened
-    const THiveValue* value = found->FindValue(name ? name : "");
-    if (!value) return ERROR_FILE_NOT_FOUND;
-    if (type) *type = value->type;
-    const DWORD needed = DWORD(value->data.size());
+    TStoredValue value;
+    // ERROR_KEY_DELETED: by another program, since it was opened.
+    if (LONG r = store.QueryValue(path, name ? name : "", value); r != ERROR_SUCCESS) return r;
+    if (type) *type = value.type;
+    const DWORD needed = DWORD(value.data.size());
     if (data && *size < needed) {
       *size = needed;
       return ERROR_MORE_DATA;
     }
-    if (data && needed) std::memcpy(data, value->data.data(), needed);
+    if (data && needed) std::memcpy(data, value.data.data(), needed);
     if (size) *size = needed;
     return ERROR_SUCCESS;
   });
@@ -190,22 +208,13 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
   if (reserved != 0 || (!data && size != 0) || HoldsLineBreak(name)) {
     return ERROR_INVALID_PARAMETER;
   }
-  THiveValue value{name ? name : "", type, std::vector<uint8_t>(data, data + size)};
+  TStoredValue value{type, std::vector<uint8_t>(data, data + size)};
   return Run([&](TRegistryState& registry) -> LONG {
     THivePath path;
     if (LONG r = registry.Lookup(key, KEY_SET_VALUE, path); r != ERROR_SUCCESS) return r;
-    THiveStore& store = registry.Store();
+    TSettingsStore& store = registry.Store();
     store.Refresh();
-    if (const THiveKey* found = store.Hive().Find(path)) {
-      const THiveValue* old = found->FindValue(value.name);
-      if (old && old->type == value.type && old->data == value.data) return ERROR_SUCCESS;
-    }
-    return store.Change([&](THive& hive) -> LONG {
-      THiveKey* target = hive.Find(path);
-      if (!target) return ERROR_KEY_DELETED;
-      target->SetValue(value);
-      return ERROR_SUCCESS;
-    });
+    return store.SetValue(path, name ? name : "", value);
   });
 }
 
@@ -230,25 +239,9 @@ TRegistryLock::~TRegistryLock() {
   });
 }
 
-std::string DefaultHivePath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (config && config[0] == '/') {  // a relative value is to be ignored
-    folder = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* user = getpwuid(getuid());
-      home = user ? user->pw_dir : "";
-    }
-    folder = std::string(home) + "/.config";
-  }
-  return folder + "/quorvel/registry.reg";
-}
-
-void RegistryUseHive(const std::string& path) {
+void RegistryUseStore(std::unique_ptr<TSettingsStore> store) {
   Run([&](TRegistryState& registry) {
-    registry.UseHive(path);
+    registry.UseStore(std::move(store));
     return ERROR_SUCCESS;
   });
 }

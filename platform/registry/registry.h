@@ -1,9 +1,11 @@
 // The per-user registry with the Windows-style calls the program is written against. Behind
-// it is one hive file in the .reg text format (hive_file.h), kept on disk by hive_store.h.
+// it is a settings store (core/settings_store.h): on Linux one hive file in the .reg text
+// format (hive_file.h), kept on disk by platform/posix/hive_store.h.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -77,10 +79,11 @@ class TRegistryLock {
   TRegistryLock& operator=(const TRegistryLock&) = delete;
 };
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/quorvel/registry.reg, the hive used until another is named.
-std::string DefaultHivePath();
-// Switches to another hive file and closes every open key.
-void RegistryUseHive(const std::string& path);
+class TSettingsStore;
+
+// Switches to another store and closes every open key. Until one is named, the store is the
+// one the running application's operating system opens (TSystem::OpenSettingsStore).
+void RegistryUseStore(std::unique_ptr<TSettingsStore> store);
 // Tells the user, once for each, a sentence about the hive file: a damaged file set aside, a
 // file that cannot be read or is read-only and so is left alone, settings that cannot be
 // saved. Called after the call that found it, with no lock held. Without a handler the

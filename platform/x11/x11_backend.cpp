@@ -43,7 +43,7 @@ constexpr int kOffScreen = -1;
 
 }  // namespace
 
-std::unique_ptr<TBackend> CreateX11Backend(std::string& error) {
+std::unique_ptr<TBackend> CreateX11Backend(TPosixSystem& system, std::string& error) {
   InstallX11ErrorHandlers();
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
@@ -57,11 +57,12 @@ std::unique_ptr<TBackend> CreateX11Backend(std::string& error) {
     error = "the X display offers no TrueColor visual";
     return nullptr;
   }
-  return std::make_unique<TX11Backend>(display);
+  return std::make_unique<TX11Backend>(display, system);
 }
 
-TX11Backend::TX11Backend(Display* display)
-    : closer_{display},
+TX11Backend::TX11Backend(Display* display, TPosixSystem& system)
+    : system_(system),
+      closer_{display},
       display_(display),
       screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)),
@@ -110,7 +111,7 @@ TX11Surface* TX11Backend::FindByWindow(Window window) {
   return found == by_window_.end() ? nullptr : Find(found->second);
 }
 
-TX11Surface* TX11Backend::Application() {
+TX11Surface* TX11Backend::ApplicationSurface() {
   return application_ ? Find(application_) : nullptr;
 }
 
@@ -177,7 +178,7 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   const bool application = surface.kind == TSurfaceKind::kApplication;
   Window owner = 0;
   if (TX11Surface* found = Find(params.owner); found && !application) owner = found->window;
-  TX11Surface* leader = Application();
+  TX11Surface* leader = ApplicationSurface();
   SetTitleHints(display_, atoms_, surface.window, params.title);
   SetClassHint(display_, surface.window, WindowClass(params));
   SetMotifHints(display_, atoms_, surface.window, dialog);

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/core/backend.h"
+#include "platform/posix/posix_system.h"
 
 namespace forms {
 
-// Connects to the display named by $DISPLAY. Null, with `error` saying why, when it cannot.
-std::unique_ptr<TBackend> CreateX11Backend(std::string& error);
+// Connects to the display named by $DISPLAY; the backend waits through `system`, which must
+// outlive it. Null, with `error` saying why, when it cannot.
+std::unique_ptr<TBackend> CreateX11Backend(TPosixSystem& system, std::string& error);
 
 }  // namespace forms

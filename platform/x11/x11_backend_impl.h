@@ -4,6 +4,7 @@
 // The form library's headers come before Xlib's, whose macros (FocusIn, None) would
 // rewrite their names.
 #include "platform/core/backend.h"
+#include "platform/posix/posix_system.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
@@ -63,7 +64,7 @@ struct TX11Surface {
 
 class TX11Backend final : public TBackend {
  public:
-  explicit TX11Backend(Display* display);
+  TX11Backend(Display* display, TPosixSystem& system);
   ~TX11Backend() override;
   TX11Backend(const TX11Backend&) = delete;
   TX11Backend& operator=(const TX11Backend&) = delete;
@@ -87,15 +88,15 @@ class TX11Backend final : public TBackend {
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override;
-  int64_t MonotonicMs() override { return SystemMonotonicMs(); }
-  TLocalTime LocalTime() override { return SystemLocalTime(); }
-  void WaitForEvents(int timeout_ms, int wake_fd) override;
+  TSystem& System() override { return system_; }
+  void WaitForEvents(int timeout_ms) override;
 
  private:
   // x11_backend.cpp: making and dressing windows.
   TX11Surface* Find(TSurfaceId id);
   TX11Surface* FindByWindow(Window window);
-  TX11Surface* Application();
+  TX11Surface* ApplicationSurface();
+  int64_t MonotonicMs() { return system_.MonotonicMs(); }
   Window CreateWindowFor(const TX11Surface& surface);
   void DescribeToWindowManager(const TX11Surface& surface, const TSurfaceParams& params);
   std::string WindowClass(const TSurfaceParams& params);
@@ -148,6 +149,7 @@ class TX11Backend final : public TBackend {
   TRect AskFrameExtents();
   std::optional<TRect> AwaitFrameExtents(Window window, int timeout_ms);
 
+  TPosixSystem& system_;
   // Closes the display last, after every member that frees X resources through it.
   struct TDisplayCloser {
     Display* display;

@@ -7,7 +7,6 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <utility>
@@ -72,12 +71,11 @@ bool ButtonFor(unsigned int x_button, TMouseButton& button) {
 // Each look at the connection is a system call, and an idle clock wakes once a tick: so
 // XPending, which sends what the last handlers asked for and reads what has come, runs once
 // before the sleep, and again only when the poll says the server spoke.
-void TX11Backend::WaitForEvents(int timeout_ms, int wake_fd) {
+void TX11Backend::WaitForEvents(int timeout_ms) {
   int pending = XPending(display_);
   if (pending == 0 && timeout_ms != 0) {
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    // An interrupted poll just returns early; the core's loop comes back.
-    if (poll(fds, wake_fd >= 0 ? 2 : 1, PollTimeout(timeout_ms)) > 0 && fds[0].revents) {
+    // The one poll: on the connection, and on the end request's wake-up.
+    if (system_.WaitForInput(ConnectionNumber(display_), PollTimeout(timeout_ms))) {
       pending = XPending(display_);
     }
   }

@@ -138,7 +138,7 @@ void TX11Backend::WriteWindowState(const TX11Surface& surface) {
 // The application window is on the screen exactly while a window manager runs (and so,
 // maybe, a taskbar) and the core shows it.
 void TX11Backend::UpdateApplicationMapping() {
-  TX11Surface* surface = Application();
+  TX11Surface* surface = ApplicationSurface();
   if (!surface || !surface->shown) return;
   if (wm_running_ && !surface->mapped) {
     Map(*surface, false);

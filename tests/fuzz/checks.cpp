@@ -14,8 +14,8 @@
 #include "platform/core/exception.h"
 #include "platform/graphics/picture_decoder.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/posix/hive_store.h"
 #include "platform/registry/hive_file.h"
-#include "platform/registry/hive_store.h"
 #include "platform/widgets/description.h"
 #include "platform/widgets/form.h"
 

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/posix/hive_file_store.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/form.h"
 #include "platform/winapi/notification_area.h"

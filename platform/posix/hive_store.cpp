@@ -1,4 +1,4 @@
-#include "platform/registry/hive_store.h"
+#include "platform/posix/hive_store.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -11,7 +11,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/registry/file_io.h"
+#include "platform/posix/file_io.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "platform/registry/file_io.h"
+#include "platform/posix/file_io.h"
 
 #include <unistd.h>
 

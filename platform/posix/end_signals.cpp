@@ -1,4 +1,4 @@
-#include "platform/core/end_signals.h"
+#include "platform/posix/end_signals.h"
 
 #include <errno.h>
 #include <fcntl.h>

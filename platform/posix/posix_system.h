@@ -1,0 +1,35 @@
+// The operating-system services on POSIX: the computer's clocks, the end signals and the wait
+// they end, the program's name and module, the user's home and the hive file of settings.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/system.h"
+#include "platform/posix/end_signals.h"
+
+namespace forms {
+
+class TPosixSystem : public TSystem {
+ public:
+  int64_t MonotonicMs() override;
+  TLocalTime LocalTime() override;
+  bool TakeEndRequest() override { return end_signals_.Take(); }
+  std::string ProgramName() override;
+  uintptr_t ModuleOffset(const void* address) override;
+  std::string HomeFolder() override;
+  std::unique_ptr<TSettingsStore> OpenSettingsStore() override;
+
+  // The wait of a window system whose input comes on `fd`: sleeps until the fd is readable,
+  // an end request comes, or `timeout_ms` pass (-1: no limit; 0: only a look). True when the
+  // fd is readable. An interrupted wait just returns early; the core's loop comes back.
+  bool WaitForInput(int fd, int timeout_ms);
+
+ private:
+  TEndSignals end_signals_;
+};
+
+// $HOME, or the password database's home of the user when it is unset or empty.
+std::string UserHomeFolder();
+
+}  // namespace forms
