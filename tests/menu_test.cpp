@@ -252,5 +252,15 @@ TEST(MenuMarks, ShowOnTheCheckedItemsOnly) {
   EXPECT_EQ(SeeMenu(s, true).marked, (std::vector<std::string>{"Ends 2000", "Hide"}));
 }
 
+// A loop that unwinds with what is no std::exception (here the headless display's own, as
+// nothing answers the menu) leaves the menu pointing at no window.
+TEST(MenuWindow, IsForgottenWhenTheLoopUnwinds) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  TPopupMenu* menu = s.Main().ControlMenu;
+  EXPECT_THROW(menu->Popup(kOpenAt.x, kOpenAt.y), EHeadlessIdle);
+  EXPECT_EQ(menu->Window(), nullptr);
+}
+
 }  // namespace
 }  // namespace quorvel::testing

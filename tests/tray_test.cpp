@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/registry/registry.h"
+#include "platform/winapi/notification_area.h"
 #include "platform/winapi/notify_icon.h"
 #include "platform/winapi/window_calls.h"
 #include "tests/harness.h"
@@ -87,6 +88,52 @@ TEST(Tray, ShellRefusesDoubleAddsAndChangesToMissingIcons) {
   wrong_size.cbSize = 4;
   EXPECT_EQ(Shell_NotifyIcon(NIM_ADD, &wrong_size), 0);
 }
+
+// A modify changes only what its flags name; an add without a picture or a tip starts blank.
+struct ModifyCase {
+  const char* name;
+  UINT flags;
+  bool new_picture;
+  bool new_tip;
+};
+
+class TrayModify : public ::testing::TestWithParam<ModifyCase> {};
+
+TEST_P(TrayModify, KeepsWhatItsFlagsDoNotName) {
+  const ModifyCase& c = GetParam();
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.Tick(2);
+  const uint32_t key = IconKey(s);
+  const TPixels picture_before = s.Display().Tray().at(key).icon;
+  const std::string tip_before = s.TrayTip();
+  ASSERT_NE(tip_before, "");
+  NOTIFYICONDATA change = *Program.TrayIconData;
+  change.uFlags = c.flags;
+  change.hIcon = s.Main().Image1->Picture().IconHandle();  // the swing shows Image3 now
+  std::strcpy(change.szTip, "changed");
+  ASSERT_EQ(Shell_NotifyIcon(NIM_MODIFY, &change), 1);
+  const TPixels& picture = s.Display().Tray().at(key).icon;
+  EXPECT_EQ(picture == picture_before, !c.new_picture);
+  EXPECT_EQ(picture == s.Main().Image1->Picture().Pixels(), c.new_picture);
+  EXPECT_EQ(s.TrayTip(), c.new_tip ? "changed" : tip_before);
+
+  NOTIFYICONDATA bare = change;
+  bare.uID = 2;
+  bare.uFlags = NIF_MESSAGE;
+  ASSERT_EQ(Shell_NotifyIcon(NIM_ADD, &bare), 1);
+  EXPECT_EQ(s.Display().Tray().size(), 2u);
+  EXPECT_EQ(NotificationArea().Tip(bare.hWnd, 2), "");
+  Shell_NotifyIcon(NIM_DELETE, &bare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TrayModify,
+                         ::testing::Values(ModifyCase{"MessageOnly", NIF_MESSAGE, false, false},
+                                           ModifyCase{"IconOnly", NIF_ICON, true, false},
+                                           ModifyCase{"TipOnly", NIF_TIP, false, true},
+                                           ModifyCase{"All", NIF_MESSAGE | NIF_ICON | NIF_TIP, true,
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tray, PressesActOnlyWhileTheClockIsNotVisible) {
   TScenario s(kDay);

@@ -28,7 +28,8 @@ enum class TSurfaceKind {
   kApplication,  // the program's own window: carries the one taskbar entry, shows no pixel
   kPopup,        // borderless top-level window, placed exactly where asked
   kDialog,       // title bar and border, fixed size, no title-bar buttons
-  kMenu,         // a popup menu: no window-manager involvement, shown with an input grab
+  kMenu,         // a popup menu or a tooltip: no window-manager involvement, above everything; a
+                 // menu is shown with an input grab
 };
 
 // Where a surface stands: the top-left of its outer frame on the screen (of the window

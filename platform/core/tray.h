@@ -25,7 +25,8 @@ class TTrayIcons {
 class TTrayEvents {
  public:
   virtual ~TTrayEvents() = default;
-  // Pointer input on an icon whose slot on the screen is `icon`.
+  // Pointer input on an icon. A move carries the icon's slot on the screen in `icon`, where
+  // the tooltip is placed; a press or release carries an empty one.
   virtual void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
                          const TRect& icon) = 0;
   // The pointer left the icon (or the icon left the screen under it).

@@ -14,7 +14,8 @@ namespace forms {
 enum class TWindowRole {
   kForm,    // a form of the program: raises OnActivate when it takes the focus from another
   kDialog,  // a modal dialog of the library: takes the focus, raises nothing
-  kMenu,    // a popup menu: never takes the focus
+  kMenu,    // a popup menu: never takes the focus; its input comes through its grab
+  kTip,     // a tooltip: never takes the focus or any input
 };
 
 class TWindow : public TComponent {
@@ -23,6 +24,8 @@ class TWindow : public TComponent {
 
   HWND Handle() const { return handle_; }
   TWindowRole Role() const { return role_; }
+  // Forms and dialogs take the focus, and the pointer's input on them; menus and tips never.
+  bool TakesFocus() const { return role_ == TWindowRole::kForm || role_ == TWindowRole::kDialog; }
   // The state the window list keeps: on the screen, taking input, in the topmost band. Only
   // the list changes it, so what it says is what the window system was told.
   bool Visible() const { return visible_; }

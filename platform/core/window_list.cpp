@@ -77,7 +77,7 @@ void TWindowList::Hide(TWindow* window) {
 
 TWindow* TWindowList::NextToActivate(TWindow* leaving) const {
   for (TWindow* w : VisibleWindows()) {
-    if (w != leaving && w->Enabled() && w->Role() != TWindowRole::kMenu) return w;
+    if (w != leaving && w->Enabled() && w->TakesFocus()) return w;
   }
   return nullptr;
 }
@@ -91,7 +91,7 @@ void TWindowList::BringToFront(TWindow* window) {
 }
 
 void TWindowList::Activate(TWindow* window) {
-  if (!window->Visible() || window->Role() == TWindowRole::kMenu) return;
+  if (!window->Visible() || !window->TakesFocus()) return;
   backend_.RaiseSurface(window->Handle(), true);
   TakeFocus(window);
 }
@@ -99,7 +99,7 @@ void TWindowList::Activate(TWindow* window) {
 void TWindowList::FocusIn(HWND handle) {
   TWindow* window = FindWindow(handle);
   if (!window || !window->Visible() || !window->Enabled()) return;
-  if (window->Role() == TWindowRole::kMenu) return;
+  if (!window->TakesFocus()) return;
   if (focused_ != window) TakeFocus(window);
 }
 

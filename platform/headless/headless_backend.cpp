@@ -294,7 +294,7 @@ void THeadlessBackend::TrayInput(uint32_t icon_key, TMouseAction action, TMouseB
   if (it == tray_.end()) return;
   const TRect& slot = it->second.slot;
   TPoint p = at.value_or(TPoint{slot.left + slot.Width() / 2, slot.top + slot.Height() / 2});
-  sink_->TrayMouse(icon_key, action, button, p, slot);
+  sink_->TrayMouse(icon_key, action, button, p, action == TMouseAction::kMove ? slot : TRect{});
 }
 
 void THeadlessBackend::TrayLeave(uint32_t icon_key) {

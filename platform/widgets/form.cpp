@@ -128,7 +128,8 @@ void TForm::SetColor(TColor color) {
 void TForm::EnsureSurface() {
   if (surface_created_) return;
   TSurfaceParams p;
-  p.kind = Role() == TWindowRole::kMenu              ? TSurfaceKind::kMenu
+  // A tip stands where a menu does: above everything, out of the window manager's hands.
+  p.kind = !TakesFocus()                             ? TSurfaceKind::kMenu
            : border_style_ == TBorderStyle::bsDialog ? TSurfaceKind::kDialog
                                                      : TSurfaceKind::kPopup;
   p.title = caption_;
@@ -162,7 +163,7 @@ void TForm::Show() {
     ApplyBounds();
   }
   shown_before_ = true;
-  Application->Windows().Show(this, Role() != TWindowRole::kMenu);
+  Application->Windows().Show(this, TakesFocus());
 }
 
 void TForm::Hide() {

@@ -1,6 +1,7 @@
 #include "platform/widgets/popup_menu.h"
 
 #include "platform/core/application.h"
+#include "platform/core/scope_exit.h"
 #include "platform/widgets/description.h"
 #include "platform/widgets/menu_window.h"
 
@@ -11,10 +12,14 @@ TPopupMenu::~TPopupMenu() = default;
 void TPopupMenu::Popup(int x, int y) {
   popup_point_ = {x, y};
   if (OnPopup) OnPopup(this);
-  TMenuWindow window(nullptr, items_);
-  window_ = &window;
-  TMenuItem* chosen = window.Track({x, y});
-  window_ = nullptr;
+  TMenuItem* chosen = nullptr;
+  {
+    TMenuWindow window(nullptr, items_);
+    window_ = &window;
+    // However the tracking ends, the window goes and nothing points at it.
+    TScopeExit forget([this] { window_ = nullptr; });
+    chosen = window.Track({x, y});
+  }
   // Like a command message, the chosen item's handler runs once the handler in hand is done.
   if (chosen && chosen->OnClick) Application->PostCall([chosen] { chosen->OnClick(chosen); });
 }

@@ -32,7 +32,7 @@ class TTipWindow::TView : public TControl {
   TTipWindow* tip_;
 };
 
-TTipWindow::TTipWindow(TComponent* owner) : TForm(owner, TWindowRole::kMenu) {
+TTipWindow::TTipWindow(TComponent* owner) : TForm(owner, TWindowRole::kTip) {
   SetColor(clInfoBk);
   view_ = new TView(this);
   InsertControl(view_);

@@ -41,11 +41,11 @@ BOOL TNotificationArea::Notify(DWORD message, const NOTIFYICONDATA& d) {
     case NIM_ADD:
       if (icon) return 0;
       icons_.push_back({next_key_++, d.hWnd, d.uID, 0, {}});
-      Publish(icons_.back(), d);
+      Publish(icons_.back(), d, true);
       return 1;
     case NIM_MODIFY:
       if (!icon) return 0;
-      Publish(*icon, d);
+      Publish(*icon, d, false);
       return 1;
     case NIM_DELETE: {
       if (!icon) return 0;
@@ -61,13 +61,19 @@ BOOL TNotificationArea::Notify(DWORD message, const NOTIFYICONDATA& d) {
 }
 
 // The record's picture goes to the backend, its tip stays here; a tip that is up follows
-// the new text, or goes when it is empty.
-void TNotificationArea::Publish(TIcon& icon, const NOTIFYICONDATA& d) {
+// the new text, or goes when it is empty. Only what the flags name changes: a modify without
+// NIF_ICON keeps the picture, one without NIF_TIP the tip; a new icon starts blank.
+void TNotificationArea::Publish(TIcon& icon, const NOTIFYICONDATA& d, bool added) {
   static const TPixels kBlank{};
   if (d.uFlags & NIF_MESSAGE) icon.callback = d.uCallbackMessage;
-  const TPixels* pixels = (d.uFlags & NIF_ICON) ? IconPixels(d.hIcon) : nullptr;
-  Application->Backend().TraySet(icon.key, pixels ? *pixels : kBlank);
-  icon.tip.assign(d.szTip, (d.uFlags & NIF_TIP) ? strnlen(d.szTip, sizeof d.szTip) : 0);
+  if (d.uFlags & NIF_ICON) {
+    const TPixels* pixels = IconPixels(d.hIcon);
+    Application->Backend().TraySet(icon.key, pixels ? *pixels : kBlank);
+  } else if (added) {
+    Application->Backend().TraySet(icon.key, kBlank);
+  }
+  if (!(d.uFlags & NIF_TIP)) return;
+  icon.tip.assign(d.szTip, strnlen(d.szTip, sizeof d.szTip));
   if (tip_key_ != icon.key) return;
   if (icon.tip.empty()) {
     HideTip();

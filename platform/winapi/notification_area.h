@@ -50,7 +50,7 @@ class TNotificationArea : public TTrayInput {
   };
   TIcon* Find(HWND hwnd, UINT id);
   TIcon* FindKey(uint32_t key);
-  void Publish(TIcon& icon, const NOTIFYICONDATA& data);
+  void Publish(TIcon& icon, const NOTIFYICONDATA& data, bool added);
   void RestOn(uint32_t key, TPoint pointer, const TRect& icon);
   void ShowTip();
   void HideTip();

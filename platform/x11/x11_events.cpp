@@ -3,6 +3,7 @@
 // The wait is a poll() on the connection with a relative timeout: nothing else here keeps
 // time, so it works under a faked clock too.
 #include "platform/x11/x11_backend_impl.h"
+#include "platform/x11/x11_buttons.h"
 #include "platform/x11/x11_properties.h"
 
 #include <X11/Xutil.h>
@@ -46,23 +47,6 @@ TKey KeyFor(KeySym sym) {
       return TKey::kSpace;
     default:
       return TKey::kOther;
-  }
-}
-
-// Buttons 4 to 7 are the wheel, which nothing here uses.
-bool ButtonFor(unsigned int x_button, TMouseButton& button) {
-  switch (x_button) {
-    case Button1:
-      button = TMouseButton::mbLeft;
-      return true;
-    case Button2:
-      button = TMouseButton::mbMiddle;
-      return true;
-    case Button3:
-      button = TMouseButton::mbRight;
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -206,7 +190,7 @@ void TX11Backend::OnExpose(TX11Surface& surface, const XExposeEvent& event) {
 
 void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
   TMouseButton button;
-  if (!ButtonFor(event.button, button)) return;
+  if (!ButtonFromX(event.button, button)) return;
   last_user_time_ = event.time;
   if (!sink_) return;
   TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;

@@ -1,4 +1,5 @@
 #include "platform/x11/x11_tray.h"
+#include "platform/x11/x11_buttons.h"
 
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_pictures.h"
@@ -353,7 +354,7 @@ void TX11Tray::OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event
       break;
     case ButtonPress:
     case ButtonRelease:
-      OnButton(key, icon, event.xbutton);
+      OnButton(key, event.xbutton);
       break;
     case MotionNotify:
       OnPointer(key, icon, event.xmotion.x_root, event.xmotion.y_root, event.xmotion.x,
@@ -397,25 +398,12 @@ void TX11Tray::OnXEmbed(TX11TrayIcon& icon, const XClientMessageEvent& event) {
                     {event.data.l[0], next, 0, 0, 0});
 }
 
-void TX11Tray::OnButton(uint32_t key, const TX11TrayIcon& icon, const XButtonEvent& event) {
+void TX11Tray::OnButton(uint32_t key, const XButtonEvent& event) {
   TMouseButton button;
-  switch (event.button) {
-    case Button1:
-      button = TMouseButton::mbLeft;
-      break;
-    case Button2:
-      button = TMouseButton::mbMiddle;
-      break;
-    case Button3:
-      button = TMouseButton::mbRight;
-      break;
-    default:
-      return;  // the wheel
-  }
+  if (!ButtonFromX(event.button, button)) return;
   TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;
-  on_mouse_(
-      key, action, button, {event.x_root, event.y_root},
-      TRect::FromSize(event.x_root - event.x, event.y_root - event.y, icon.width, icon.height));
+  // Only a move's slot is used (the tip is placed by it), so a button carries none.
+  on_mouse_(key, action, button, {event.x_root, event.y_root}, TRect{});
 }
 
 void TX11Tray::OnPointer(uint32_t key, const TX11TrayIcon& icon, int root_x, int root_y, int x,

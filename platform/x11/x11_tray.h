@@ -58,7 +58,7 @@ class TX11Tray {
   void OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event);
   void OnReparent(uint32_t key, TX11TrayIcon& icon, const XReparentEvent& event);
   void OnXEmbed(TX11TrayIcon& icon, const XClientMessageEvent& event);
-  void OnButton(uint32_t key, const TX11TrayIcon& icon, const XButtonEvent& event);
+  void OnButton(uint32_t key, const XButtonEvent& event);
   void OnPointer(uint32_t key, const TX11TrayIcon& icon, int root_x, int root_y, int x, int y);
 
   Display* display_;
