@@ -49,6 +49,9 @@ struct TX11TrayIcon {
   int width = 0;  // the window's size, as the server last told it
   int height = 0;
   TRect box;  // where in the window the picture goes
+  // Drawn before the server told of a resize: the server cleared the window at the resize,
+  // and what was drawn after it for the old size is still there.
+  bool stale = false;
   // Each picture shown so far, scaled once for the box and kept on the server, with the
   // pixels to clear when it follows each other one: the pendulum's few pictures then cost
   // one copy a tick, not a new image.
@@ -96,6 +99,7 @@ struct TX11TrayIcon {
     TRect was = box;
     box = TrayPictureBox(width, height);
     if (box.Width() != was.Width()) ForgetFaces();
+    stale = true;
   }
 
   // Makes the face of `picture` current, scaling it unless it was scaled before.
@@ -124,6 +128,8 @@ struct TX11TrayIcon {
   void Paint(Display* display) {
     if (!window || box.Empty()) return;
     if (!current) SelectFace(display);
+    if (stale) XClearWindow(display, window);
+    stale = false;
     const TX11Picture& p = pictures->Get(current->scaled);
     XSetClipMask(display, gc, alpha ? None : p.mask);
     XSetClipOrigin(display, gc, box.left, box.top);

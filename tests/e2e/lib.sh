@@ -18,7 +18,7 @@ fi
 
 QUORVEL=$(realpath "${1:?usage: $0 path/to/quorvel}")
 # The programs the tests play the other side with, built beside the program.
-E2E_HELPERS=$(dirname "$QUORVEL")/tests
+E2E_HELPERS=${E2E_HELPERS:-$(dirname "$QUORVEL")/tests}
 [ -x "$QUORVEL" ] || { echo "FAIL - no program at $QUORVEL"; exit 1; }
 
 # A faked clock from the caller's environment would change what the tests see.

@@ -1,7 +1,7 @@
 // A tray host for the tests, with no visual of its own to offer: a panel of one slot of a
-// chosen size and colour at the top left, which embeds the first icon that asks and resizes
-// it to the slot. Prints "docked 0x..." (the icon's window) once the icon is in the slot.
-// It can then play a hostile peer:
+// chosen size and colour at the bottom right, below every other window, which embeds the first icon
+// that asks and resizes it to the slot. Prints "docked 0x..." (the icon's window) once the icon is
+// in the slot. It can then play a hostile peer:
 //   --configure N WxH   sends N synthetic ConfigureNotify events of that size to the icon
 //   --resize N          resizes the slot N times, between its size and one pixel larger
 //   --vanish            destroys the slot and the panel right after docking, and stays on
@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,8 +119,11 @@ int main(int argc, char** argv) {
 
   // Room round the slot, as real panels have, so the tests can see the panel's colour there.
   const int margin = 4;
-  Window panel = XCreateSimpleWindow(display, root, 0, 0, options.width + 2 * margin,
-                                     options.height + 2 * margin, 0, 0, background);
+  const int panel_width = options.width + 2 * margin, panel_height = options.height + 2 * margin;
+  Window panel =
+      XCreateSimpleWindow(display, root, std::max(DisplayWidth(display, screen) - panel_width, 0),
+                          std::max(DisplayHeight(display, screen) - panel_height, 0), panel_width,
+                          panel_height, 0, 0, background);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   XChangeWindowAttributes(display, panel, CWOverrideRedirect, &attributes);
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
                                       0, 0, background);
   XMapWindow(display, socket);
   XMapWindow(display, panel);
+  XLowerWindow(display, panel);  // a slot larger than the screen leaves the clock in sight
 
   std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
   Atom selection = XInternAtom(display, name.c_str(), False);
