@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every picture of the pendulum shows its own colours in the notification area, whatever the
 # host's visual and slot size: hosts without a visual of their own (trayer of three heights,
-# icewm's tray, the tests' host with small, large and oblong slots) and a server of depth 16.
+# icewm's tray, the tests' host with small, large and oblong slots), one offering a 32-bit
+# visual, and a server of depth 16.
 # One program docks into each host in turn. Each picture on the screen is compared pixel by
 # pixel with the ICO's own, scaled to the slot.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -40,6 +41,11 @@ for slot in 16x16 64x64 48x16; do
   expect_frames "a ${slot} slot of a host without a visual" "$slot"
   stop_fake_tray_host
 done
+
+# A host offering a 32-bit visual: with no compositor, what is clear shows black.
+start_fake_tray_host --slot 32x32 --argb
+expect_frames "a host offering a 32-bit visual" 32x32
+stop_fake_tray_host
 
 for height in 24 32 40; do
   start_trayer "$height"

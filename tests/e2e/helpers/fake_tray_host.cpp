@@ -1,11 +1,12 @@
-// A tray host for the tests, with no visual of its own to offer: a panel of one slot of a
-// chosen size and colour at the bottom right, below every other window, which embeds the first icon
-// that asks and resizes it to the slot. Prints "docked 0x..." (the icon's window) once the icon is
-// in the slot. It can then play a hostile peer:
+// A tray host for the tests: a panel of one slot of a chosen size and colour at the bottom
+// right, below every other window, offering its icons no visual or (--argb) a 32-bit one, which
+// embeds the first icon that asks and resizes it to the slot. Prints "docked 0x..." (the icon's
+// window) once the icon is in the slot. It can then play a hostile peer:
 //   --configure N WxH   sends N synthetic ConfigureNotify events of that size to the icon
 //   --resize N          resizes the slot N times, between its size and one pixel larger
 //   --vanish            destroys the slot and the panel right after docking, and stays on
 // and prints "done" when it has. It runs until it is ended.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -27,6 +28,7 @@ struct TOptions {
   int configure_height = 0;
   int resize_count = 0;
   bool vanish = false;
+  bool argb = false;
 };
 
 bool ParseSize(const char* text, int& width, int& height) {
@@ -46,6 +48,8 @@ bool Parse(int argc, char** argv, TOptions& options) {
       if (!ParseSize(argv[++i], options.configure_width, options.configure_height)) return false;
     } else if (arg == "--resize" && more) {
       options.resize_count = std::atoi(argv[++i]);
+    } else if (arg == "--argb") {
+      options.argb = true;
     } else if (arg == "--vanish") {
       options.vanish = true;
     } else {
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s [--slot WxH] [--background RRGGBB] [--configure N WxH] "
-                 "[--resize N] [--vanish]\n",
+                 "[--resize N] [--vanish] [--argb]\n",
                  argv[0]);
     return 2;
   }
@@ -137,6 +141,16 @@ int main(int argc, char** argv) {
   std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
   Atom selection = XInternAtom(display, name.c_str(), False);
   Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+  XVisualInfo argb{};
+  if (options.argb) {
+    if (!XMatchVisualInfo(display, screen, 32, TrueColor, &argb)) {
+      std::fprintf(stderr, "the server has no 32-bit visual\n");
+      return 2;
+    }
+    unsigned long id = argb.visualid;
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False),
+                    XA_VISUALID, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
+  }
   XSetSelectionOwner(display, selection, panel, CurrentTime);
   XEvent manager{};
   manager.xclient.type = ClientMessage;
