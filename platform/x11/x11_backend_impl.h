@@ -48,6 +48,7 @@ struct TX11Surface {
   Pixmap back = 0;
   XftDraw* draw = nullptr;
   std::unique_ptr<TX11Pictures> pictures;
+  std::unique_ptr<TX11Pictures> icon;  // the window's icon, in the screen's depth as ICCCM asks
 
   bool shown = false;         // between ShowSurface and HideSurface
   bool iconic = false;        // shown, but the window manager iconified it
@@ -97,7 +98,8 @@ class TX11Backend final : public TBackend {
   TX11Surface* FindByWindow(Window window);
   TX11Surface* Application();
   Window CreateWindowFor(const TX11Surface& surface);
-  void DescribeToWindowManager(const TX11Surface& surface, const TSurfaceParams& params);
+  void DescribeToWindowManager(TX11Surface& surface, const TSurfaceParams& params);
+  void SetWindowIcon(TX11Surface& surface, const TPixels& icon);
   std::string WindowClass(const TSurfaceParams& params);
   void ResizeBackBuffer(TX11Surface& surface);
   void FreeBackBuffer(TX11Surface& surface);
@@ -162,7 +164,6 @@ class TX11Backend final : public TBackend {
   bool shape_ = false;  // the server has the Shape extension
   GC gc_;
   TX11PixelFormat format_;
-  std::unique_ptr<TX11Pictures> icons_;  // window icons, in the screen's depth as ICCCM asks
   TX11Atoms atoms_;
   TX11Fonts fonts_;
   std::unique_ptr<TX11Tray> tray_;

@@ -7,7 +7,8 @@ namespace forms {
 
 // A lost connection ends the process with a message and exit code 1: Xlib cannot go on
 // after its I/O error handler returns, and throwing through Xlib's frames is unsafe.
-// Protocol errors are reported on stderr and survived, except inside a TX11ErrorTrap.
+// Protocol errors are survived and reported on stderr, each kind (error and request) once;
+// inside a TX11ErrorTrap they are only collected.
 void InstallX11ErrorHandlers();
 
 // Collects the protocol errors of the requests made while it lives, silently.

@@ -17,6 +17,8 @@ if [ -z "${E2E_WATCHED:-}" ]; then
 fi
 
 QUORVEL=$(realpath "${1:?usage: $0 path/to/quorvel}")
+# The programs the tests play the other side with, built beside the program.
+E2E_HELPERS=${E2E_HELPERS:-$(dirname "$QUORVEL")/tests}
 [ -x "$QUORVEL" ] || { echo "FAIL - no program at $QUORVEL"; exit 1; }
 
 # A faked clock from the caller's environment would change what the tests see.
@@ -32,6 +34,7 @@ HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}
 SCREEN_H=${SCREEN_H:-768}
+SCREEN_DEPTH=${SCREEN_DEPTH:-24}
 CLOCK_W=196
 CLOCK_H=38
 # Where the faked clock starts unless a test says otherwise: counting, half a minute before
@@ -135,7 +138,7 @@ start_xvfb() {
   : >"$numfile"
   # No reset when the last client goes: a client that connects while the server resets,
   # the program just after a quick xwininfo, is turned away.
-  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x${SCREEN_DEPTH}" -nolisten tcp -noreset \
     3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   started $!
@@ -396,9 +399,10 @@ hive_value() {
 
 # --- the tray host -------------------------------------------------------------------------------
 
-# Starts trayer as the notification area at the top right; waits for its panel to show.
+# start_trayer [HEIGHT]: starts trayer as the notification area at the top right, its slots
+# HEIGHT pixels square (32 unless told); waits for its panel to show.
 start_trayer() {
-  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+  trayer --edge top --align right --widthtype request --height "${1:-32}" --transparent false \
     >>"$E2E_TMP/trayer.log" 2>&1 &
   TRAYER_PID=$!
   started "$TRAYER_PID"
@@ -426,6 +430,41 @@ find_tray_icon() {
     fi
   done
   return 1
+}
+
+# The program's icon in whichever host embeds it: a viewable window of the program's own X
+# connection that carries the embedding protocol's property; sets ICON.
+find_embedded_icon() {
+  ICON=
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    (((id >> 21) == (CLOCK >> 21))) || continue
+    win_info "$id" && [ "$WIN_MAP" = IsViewable ] || continue
+    if xprop -id "$id" _XEMBED_INFO 2>/dev/null | grep -q '='; then
+      ICON=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+# start_fake_tray_host ARGS...: the tests' own tray host (tests/e2e/helpers/fake_tray_host.cpp)
+# with ARGS; waits until it has docked the icon, whose window is then ICON. Its output is in
+# FAKE_HOST_LOG.
+start_fake_tray_host() {
+  FAKE_HOST_LOG=$E2E_TMP/fake-host.$((++FAKE_HOSTS)).log
+  "$E2E_HELPERS/fake_tray_host" "$@" >"$FAKE_HOST_LOG" 2>&1 &
+  FAKE_HOST_PID=$!
+  started "$FAKE_HOST_PID"
+  wait_for 10 grep -q '^docked' "$FAKE_HOST_LOG" ||
+    fail "the fake tray host ($*) docks the icon" "$(cat "$FAKE_HOST_LOG")"
+  ICON=$(awk '/^docked/ {print $2}' "$FAKE_HOST_LOG")
+}
+FAKE_HOSTS=0
+
+stop_fake_tray_host() {
+  end_process "$FAKE_HOST_PID"
+  FAKE_HOST_PID=
 }
 
 # trayer's visible panel; sets PANEL.
