@@ -30,13 +30,28 @@ struct TErrorLog {
     kinds[kinds_told++] = kind;
     return true;
   }
+
+  // Windows of ours that a peer may destroy under us (a tray icon goes down with its
+  // host): what was drawn into them while the news was on its way fails, and that is
+  // normal. Kept after they go, since those errors come later; our ids are not reused.
+  static constexpr int kQuietKept = 16;
+  XID quiet[kQuietKept] = {};
+  int quiet_next = 0;
+
+  bool IsQuiet(const XErrorEvent& error) const {
+    if (error.error_code != BadWindow && error.error_code != BadDrawable) return false;
+    for (XID id : quiet) {
+      if (id != 0 && id == error.resourceid) return true;
+    }
+    return false;
+  }
 };
 TErrorLog g_errors;
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
   ++g_errors.count;
   g_errors.last_serial = error->serial;
-  if (g_errors.traps_open == 0 && g_errors.FirstOfKind(*error)) {
+  if (g_errors.traps_open == 0 && !g_errors.IsQuiet(*error) && g_errors.FirstOfKind(*error)) {
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", program_invocation_short_name, text,
@@ -57,6 +72,11 @@ int OnConnectionLost(Display*) {
 void InstallX11ErrorHandlers() {
   XSetErrorHandler(OnProtocolError);
   XSetIOErrorHandler(OnConnectionLost);
+}
+
+void QuietX11ErrorsOf(XID window) {
+  g_errors.quiet[g_errors.quiet_next] = window;
+  g_errors.quiet_next = (g_errors.quiet_next + 1) % TErrorLog::kQuietKept;
 }
 
 TX11ErrorTrap::TX11ErrorTrap(Display* display)

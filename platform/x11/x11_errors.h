@@ -11,6 +11,10 @@ namespace forms {
 // inside a TX11ErrorTrap they are only collected.
 void InstallX11ErrorHandlers();
 
+// A window of ours that another client may destroy (a tray icon in its host's window): the
+// errors of drawing into it once it is gone are not told at all.
+void QuietX11ErrorsOf(XID window);
+
 // Collects the protocol errors of the requests made while it lives, silently.
 class TX11ErrorTrap {
  public:

@@ -283,6 +283,7 @@ void TX11Tray::CreateIconWindow(TX11TrayIcon& icon) {
   }
   icon.window = XCreateWindow(display_, root_, 0, 0, icon.width, icon.height, 0, icon.depth,
                               InputOutput, icon.visual, fields, &a);
+  QuietX11ErrorsOf(icon.window);  // it goes down with a host that does not hand it back
 
   if (XSizeHints* hints = XAllocSizeHints()) {
     hints->flags = PMinSize | PBaseSize;

@@ -100,10 +100,11 @@ wait_for 5 host_done || fail "the host destroys its window" "$(cat "$FAKE_HOST_L
 sleep 3
 expect_alive "a host window that vanishes after docking leaves the program running"
 errors=$(($(grep -c 'X error' "$E2E_TMP/quorvel.log") - errors_before))
-if [ "$errors" -le 1 ]; then
-  pass "a vanished host window is told of at most once ($errors X errors)"
+# What was drawn into the icon's window while the news was on its way fails; that is normal.
+if [ "$errors" -eq 0 ]; then
+  pass "a vanished host window brings no X error message"
 else
-  miss "a vanished host window is told of at most once" \
+  miss "a vanished host window brings no X error message" \
     "$errors X errors: $(grep 'X error' "$E2E_TMP/quorvel.log" | sort | uniq -c | head -n 3)"
 fi
 stop_fake_tray_host
