@@ -28,6 +28,7 @@
 #include "platform/registry/hive_store.h"
 #include "platform/registry/registry_object.h"
 #include "tests/hive_print.h"
+#include "tests/lock_holder.h"
 
 namespace forms {
 namespace {
@@ -672,32 +673,6 @@ TEST_F(RegistryTest, TheLockIsLetGoWhileANoticeIsUp) {
   EXPECT_FALSE(LockIsFree(hive_));  // and taken again
 }
 
-// A process that takes the hive's lock and stops itself, as a copy stopped with SIGSTOP (or
-// hanging) would hold it. Killed by the caller.
-pid_t StoppedLockHolder(const std::string& hive) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open((hive + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-    (void)!write(ready[1], "l", 1);
-    raise(SIGSTOP);
-    for (;;) pause();
-  }
-  close(ready[1]);
-  char byte = 0;
-  const bool locked = read(ready[0], &byte, 1) == 1;
-  close(ready[0]);
-  int status = 0;
-  if (!locked || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-  }
-  return child;
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -708,7 +683,7 @@ TEST_F(RegistryTest, ALockThatAStoppedProgramKeepsIsWaitedForAFewSecondsAndTold)
   alarm(60);  // a wait without end would hang the test
   HKEY key = Create(kProduct);
   ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
-  const pid_t holder = StoppedLockHolder(hive_);
+  const pid_t holder = quorvel::testing::StoppedLockHolder(hive_);
   ASSERT_GT(holder, 0);
   const std::string held = "The registry file " + hive_ +
                            " is held by another program that does not let go of it, so the " +
@@ -737,8 +712,7 @@ TEST_F(RegistryTest, ALockThatAStoppedProgramKeepsIsWaitedForAFewSecondsAndTold)
     EXPECT_EQ(SetDword(key, "Top", 2), ERROR_SHARING_VIOLATION);
   }
   EXPECT_EQ(notices_.size(), 1u);  // told once
-  kill(holder, SIGKILL);
-  ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+  quorvel::testing::EndLockHolder(holder);
   {
     TRegistry reg;
     EXPECT_EQ(SetDword(key, "Top", 3), ERROR_SUCCESS);

@@ -46,14 +46,15 @@ void THiveKey::SetValue(THiveValue value) {
     values_.Add(std::move(value));
     return;
   }
-  // The new text, if any, says the new data; but not the old remark that the value keeps.
-  const bool keeps_old_remark = value.remark.empty() && !old->remark.empty();
+  // The new text, if any, says the new data; but not the old remark that the value keeps, nor
+  // the name in the case it keeps.
+  const bool text_fits = old->name == value.name && (!value.remark.empty() || old->remark.empty());
   old->type = value.type;
   old->data = std::move(value.data);
   old->comments.insert(old->comments.end(), std::make_move_iterator(value.comments.begin()),
                        std::make_move_iterator(value.comments.end()));
   if (!value.remark.empty()) old->remark = std::move(value.remark);
-  old->source = keeps_old_remark ? std::string() : std::move(value.source);
+  old->source = text_fits ? std::move(value.source) : std::string();
 }
 
 void THiveKey::RemoveValue(std::string_view value_name) {
