@@ -231,8 +231,8 @@ const TFaultCase kFaultCases[] = {
     // Read all the same: every write replaces the file whole.
     {"LockKeptByAStoppedProgram",
      [](const TPlace& p) { return File(p, StoredHive()); },
-     {"The registry file @ is held by another program that does not let go of it, so the "
-      "settings cannot be saved while it holds it."},
+     {"The registry file @ is locked by another program that does not let go of it, so "
+      "the settings cannot be saved for now."},
      TKept::kAsItWas,
      0,
      true},
@@ -527,8 +527,8 @@ const TExitCase kExitCases[] = {
      ENOSPC},
     {"LockKeptByAnotherProgram",
      [](const TPlace&, bool) {},
-     {{"The registry file @ is held by another program that does not let go of it, so the "
-       "settings cannot be saved while it holds it."}},
+     {{"The registry file @ is locked by another program that does not let go of it, so "
+       "the settings cannot be saved for now."}},
      false,
      0,
      true},

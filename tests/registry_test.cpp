@@ -686,8 +686,8 @@ TEST_F(RegistryTest, ALockThatAStoppedProgramKeepsIsWaitedForAFewSecondsAndTold)
   const pid_t holder = quorvel::testing::StoppedLockHolder(hive_);
   ASSERT_GT(holder, 0);
   const std::string held = "The registry file " + hive_ +
-                           " is held by another program that does not let go of it, so the " +
-                           "settings cannot be saved while it holds it.";
+                           " is locked by another program that does not let go of it, so " +
+                           "the settings cannot be saved for now.";
   auto start = std::chrono::steady_clock::now();
   {
     TRegistry reg;

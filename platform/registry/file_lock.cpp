@@ -97,10 +97,10 @@ void TFileLock::Wait(int wait_ms) {
       return;
     }
     // Short at first, as another copy's transaction takes milliseconds.
-    const int64_t ms = std::min({pause_ms, left, int64_t(50)});
+    const int64_t ms = std::min(pause_ms, left);
     timespec pause{time_t(ms / 1000), long(ms % 1000) * 1000000};
     nanosleep(&pause, nullptr);  // a signal cuts it short
-    pause_ms *= 2;
+    pause_ms = std::min<int64_t>(pause_ms * 2, 50);
   }
 }
 

@@ -171,8 +171,9 @@ void THiveStore::NoteLockOutcome(const TFileLock& lock) {
   if (lock.Outcome() != TOutcome::kHeld && lock.Outcome() != TOutcome::kEnded) return;
   if (holds_ > 0) busy_ = true;
   if (lock.Outcome() == TOutcome::kHeld) {
-    Tell("The registry file " + path_ + " is held by another program that does not let go of " +
-         "it, so the settings cannot be saved while it holds it.");
+    Tell("The registry file " + path_ +
+         " is locked by another program that does not let go of it, " +
+         "so the settings cannot be saved for now.");
   }
 }
 
