@@ -30,6 +30,7 @@ struct TRegistryState {
   std::map<HKEY, TOpenedKey> keys;
   std::function<void(const std::string&)> notice;
   std::function<int(std::string_view)> fault;
+  int lock_wait_ms = kLockWaitMs;
 
   THiveStore& Store() {
     if (!store) UseHive(DefaultHivePath());
@@ -39,6 +40,7 @@ struct TRegistryState {
   void UseHive(const std::string& path) {
     store.emplace(path);
     store->SetWriteFault(fault);
+    store->SetLockWait(lock_wait_ms);
     keys.clear();
   }
 
@@ -143,6 +145,9 @@ LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char*, DWORD 
     THivePath base, path;
     if (LONG r = ResolveBelow(registry, key, subkey, base, path); r != ERROR_SUCCESS) return r;
     THiveStore& store = registry.Store();
+    if (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) {
+      if (LONG r = store.Refusal(); r != ERROR_SUCCESS) return r;
+    }
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!store.Hive().Find(path)) {
       if (LONG r = registry.Lookup(key, KEY_CREATE_SUB_KEY, base); r != ERROR_SUCCESS) return r;
@@ -264,6 +269,14 @@ void RegistrySetWriteFault(std::function<int(std::string_view stage)> fault) {
   Run([&](TRegistryState& registry) {
     registry.fault = std::move(fault);
     if (registry.store) registry.store->SetWriteFault(registry.fault);
+    return ERROR_SUCCESS;
+  });
+}
+
+void RegistrySetLockWait(int ms) {
+  Run([&](TRegistryState& registry) {
+    registry.lock_wait_ms = ms;
+    if (registry.store) registry.store->SetLockWait(ms);
     return ERROR_SUCCESS;
   });
 }
