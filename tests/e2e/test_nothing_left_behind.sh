@@ -44,15 +44,18 @@ expect "make uninstall removes its lists" "" \
 
 # --- installs that cannot succeed stop before they write anything ---------------------------
 
+# CMake would make the folder below the home that the ~ stands for, then fail.
+home=$E2E_TMP/home
+mkdir -p "$home"
 # shellcheck disable=SC2088 # the ~ that a shell other than bash leaves as it is
-if make_here tilde.log install PREFIX='~/.local'; then
+if HOME=$home make_here tilde.log install PREFIX='~/.local'; then
   miss "make install refuses PREFIX=~/.local"
 else
   expect "make install refuses PREFIX=~/.local and says why" 1 \
     "$(grep -c 'PREFIX=~/.local is not an absolute path.*PREFIX=\$HOME/.local' "$E2E_TMP/tilde.log")"
 fi
-expect "the refused install makes no folder named ~" "" \
-  "$(ls -d "$SOURCE/~" "$BUILD/~" 2>/dev/null)"
+expect "the refused install makes no folder" "" \
+  "$(ls -d "$SOURCE/~" "$BUILD/~" 2>/dev/null; cd "$home" && find . -mindepth 1)"
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "skip - an install where one cannot write (root can write anywhere)"
@@ -73,9 +76,8 @@ fi
 
 # --- the tests leave nothing behind -------------------------------------------------------------
 
-home=$E2E_TMP/home
 tmp=$E2E_TMP/tmp
-mkdir -p "$home" "$tmp"
+mkdir -p "$tmp"
 
 # The fuzz targets' checks keep their files in a folder of their own, named for the process.
 HOME=$home TMPDIR=$tmp QUORVEL_FUZZ_INPUTS=$SOURCE/tests/fuzz \
