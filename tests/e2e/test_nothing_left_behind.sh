@@ -96,6 +96,6 @@ start_clock
 SCRIPT
 env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" \
   bash "$E2E_TMP/with_a_window_manager.sh" "$QUORVEL" >"$E2E_TMP/with_wm.log" 2>&1 ||
-  miss "an end-to-end test with openbox runs" "$(tail -n 5 "$E2E_TMP/with_wm.log")"
+  miss "an end-to-end test with openbox runs" "$(cat "$E2E_TMP/with_wm.log")"
 expect "an end-to-end test leaves nothing in the home or the temporary folder" "" \
   "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
