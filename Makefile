@@ -102,8 +102,9 @@ NEW_FOLDERS := $(BUILD_DIR)/install_new_folders.txt
 # for a folder of that name here; refused before anything is done.
 ifneq ($(call asked,install),)
 ifeq ($(filter /%,$(PREFIX)),)
-$(error PREFIX=$(PREFIX) is not an absolute path: your shell did not expand it, so write \
-  PREFIX=$$HOME/.local, which every shell expands)
+$(error PREFIX=$(PREFIX) is not an absolute path, which an install needs (a ~ there is one \
+  that the shell did not expand, as /bin/sh does not): write PREFIX=$$HOME/.local, which every \
+  shell expands)
 endif
 endif
 
