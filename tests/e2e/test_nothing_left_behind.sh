@@ -51,6 +51,7 @@ mkdir -p "$home"
 if HOME=$home make_here tilde.log install PREFIX='~/.local'; then
   miss "make install refuses PREFIX=~/.local"
 else
+  # shellcheck disable=SC2016 # the message names $HOME, unexpanded
   expect "make install refuses PREFIX=~/.local and says why" 1 \
     "$(grep -c 'PREFIX=~/.local is not an absolute path.*PREFIX=\$HOME/.local' "$E2E_TMP/tilde.log")"
 fi

@@ -18,7 +18,7 @@ said_ready() { grep -q 'Press Ctrl-C to stop' "$log"; }
 wait_for 15 said_ready || fail "run.sh starts the clock on a virtual X server" "$(cat "$log")"
 display=$(sed -n 's/.*virtual X server \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
 [ -n "$display" ] || fail "run.sh names its display" "$(cat "$log")"
-[ -s "$E2E_TMP/quorvel.png" ] && pass "run.sh writes a screenshot" || miss "run.sh writes a screenshot"
+if [ -s "$E2E_TMP/quorvel.png" ]; then pass "run.sh writes a screenshot"; else miss "run.sh writes a screenshot"; fi
 
 kill -INT -- "-$run"
 wait_for 10 process_gone "$run" || fail "Ctrl-C ends run.sh" "$(cat "$log")"
