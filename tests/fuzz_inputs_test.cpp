@@ -22,7 +22,8 @@ TEST_P(FuzzInputs, AreHandledAsTheirTargetExpects) {
   ASSERT_NE(check, nullptr);
   // tests/fuzz of the tree under test; CTest sets it.
   const char* inputs_folder = std::getenv("QUORVEL_FUZZ_INPUTS");
-  ASSERT_NE(inputs_folder, nullptr) << "QUORVEL_FUZZ_INPUTS names no folder of fuzz inputs";
+  ASSERT_NE(inputs_folder, nullptr)
+      << "QUORVEL_FUZZ_INPUTS is not set: run the tests with ctest, or set it to tests/fuzz";
   int inputs = 0;
   for (const char* kind : {"seeds", "found"}) {
     const fs::path folder = fs::path(inputs_folder) / GetParam() / kind;

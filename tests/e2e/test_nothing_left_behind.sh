@@ -95,8 +95,19 @@ start_xvfb
 start_window_manager
 start_clock
 SCRIPT
-env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" \
-  bash "$E2E_TMP/with_a_window_manager.sh" "$QUORVEL" >"$E2E_TMP/with_wm.log" 2>&1 ||
+# in_own_home LOG SCRIPT ARG...: runs the test script in that home and temporary folder.
+in_own_home() {
+  local log=$1
+  shift
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" \
+    bash "$@" >"$E2E_TMP/$log" 2>&1
+}
+in_own_home with_wm.log "$E2E_TMP/with_a_window_manager.sh" "$QUORVEL" ||
   miss "an end-to-end test with openbox runs" "$(cat "$E2E_TMP/with_wm.log")"
 expect "an end-to-end test leaves nothing in the home or the temporary folder" "" \
+  "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
+# The package's test, with cpack and lintian.
+in_own_home package.log "$SOURCE/tests/e2e/test_package.sh" "$QUORVEL" "$BUILD" ||
+  miss "the package's test runs" "$(cat "$E2E_TMP/package.log")"
+expect "the package's test leaves nothing in the home or the temporary folder" "" \
   "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"

@@ -12,7 +12,10 @@ SOURCE=$(realpath "$(dirname "$0")/../..")
 deb=$(ls "$E2E_TMP"/deb/quorvel_*.deb 2>/dev/null)
 [ -f "$deb" ] || fail "cpack writes quorvel_*.deb" "$(ls "$E2E_TMP/deb")"
 
-if lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$deb" >"$E2E_TMP/lintian.log" 2>&1 &&
+# lintian leaves a file of its own in the temporary folder: this test's.
+mkdir -p "$E2E_TMP/lintian-tmp"
+if TMPDIR=$E2E_TMP/lintian-tmp lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$deb" \
+  >"$E2E_TMP/lintian.log" 2>&1 &&
   ! grep -q '^[EWIPX]: ' "$E2E_TMP/lintian.log"; then
   pass "lintian finds nothing in the package"
 else
