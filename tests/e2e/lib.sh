@@ -30,6 +30,9 @@ libfaketime_path >/dev/null || { echo "FAIL - libfaketime is needed"; exit 1; }
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
 export XDG_CONFIG_HOME=$E2E_TMP/config
+# What the window managers and fontconfig keep (logs, sessions, font caches) stays in the
+# test's folder too, not in the home of whoever runs the tests.
+export XDG_CACHE_HOME=$E2E_TMP/cache
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}
