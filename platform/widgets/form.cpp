@@ -55,12 +55,12 @@ TRect TForm::Frame() const {
 
 int TForm::FrameWidth() const {
   TRect f = Frame();
-  return f.left + f.right;
+  return SaturatingAdd(f.left, f.right);
 }
 
 int TForm::FrameHeight() const {
   TRect f = Frame();
-  return f.top + f.bottom;
+  return SaturatingAdd(f.top, f.bottom);
 }
 
 TPoint TForm::ClientOrigin() const {
@@ -85,11 +85,11 @@ void TForm::SetTop(int top) {
 }
 
 void TForm::SetWidth(int width) {
-  SetClientSize(width - FrameWidth(), client_height_);
+  SetClientSize(SaturatingSub(width, FrameWidth()), client_height_);
 }
 
 void TForm::SetHeight(int height) {
-  SetClientSize(client_width_, height - FrameHeight());
+  SetClientSize(client_width_, SaturatingSub(height, FrameHeight()));
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -231,11 +231,12 @@ void TForm::Dispatch(TMessage& message) {
 void TForm::MouseInput(TMouseAction action, TMouseButton button, TPoint screen, TShiftState shift) {
   TWindowManager& wm = Application->Windows();
   TPoint origin = ClientOrigin();
-  int cx = screen.x - origin.x;
-  int cy = screen.y - origin.y;
+  // A window far off the screen, or a frame a peer made up, must not overflow the sums.
+  int cx = SaturatingSub(screen.x, origin.x);
+  int cy = SaturatingSub(screen.y, origin.y);
   TControl* target = wm.CaptureForm() == this ? wm.CaptureControl() : ControlAt(cx, cy);
-  int x = target ? cx - target->Left() : cx;
-  int y = target ? cy - target->Top() : cy;
+  int x = target ? SaturatingSub(cx, target->Left()) : cx;
+  int y = target ? SaturatingSub(cy, target->Top()) : cy;
   const bool left = button == TMouseButton::mbLeft;
   switch (action) {
     case TMouseAction::kPress:

@@ -1,0 +1,66 @@
+// Plays a hostile peer on the display: writes properties onto windows it does not own and
+// sends them events, as any client may.
+//   hostile_peer set WINDOW NAME TYPE VALUE...   a 32-bit property; WINDOW and each VALUE
+//                                                are numbers or "root", TYPE is WINDOW,
+//                                                CARDINAL or an atom
+//   hostile_peer close WINDOW                    the window manager's close request
+// Numbers are in C notation (0x... for hex).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+unsigned long Number(Display* display, const char* arg) {
+  if (std::strcmp(arg, "root") == 0) return DefaultRootWindow(display);
+  return std::strtoul(arg, nullptr, 0);
+}
+
+void Set(Display* display, Window window, const char* name, const char* type_name, int count,
+         char** numbers) {
+  Atom type = std::strcmp(type_name, "WINDOW") == 0     ? XA_WINDOW
+              : std::strcmp(type_name, "CARDINAL") == 0 ? XA_CARDINAL
+                                                        : XInternAtom(display, type_name, False);
+  // Format 32 travels as longs on the client side.
+  std::vector<long> values;
+  for (int i = 0; i < count; ++i) values.push_back(long(Number(display, numbers[i])));
+  XChangeProperty(display, window, XInternAtom(display, name, False), type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+}
+
+void Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool set = argc >= 5 && std::strcmp(argv[1], "set") == 0;
+  const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
+  if (!set && !close) {
+    std::fprintf(stderr, "usage: %s set WINDOW NAME TYPE VALUE... | close WINDOW\n", argv[0]);
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 2;
+  Window window = Number(display, argv[2]);
+  if (set) {
+    Set(display, window, argv[3], argv[4], argc - 5, argv + 5);
+  } else {
+    Close(display, window);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
