@@ -163,8 +163,9 @@ void TForm::Show() {
     return;
   }
   if (!shown_before_ && position_ == TPosition::poScreenCenter) {
-    left_ = std::max(0, (Screen->Width() - Width()) / 2);
-    top_ = std::max(0, (Screen->Height() - Height()) / 2);
+    TRect primary = Screen->PrimaryMonitor();
+    left_ = primary.left + std::max(0, SaturatingSub(primary.Width(), Width()) / 2);
+    top_ = primary.top + std::max(0, SaturatingSub(primary.Height(), Height()) / 2);
     ApplyBounds();
   }
   shown_before_ = true;

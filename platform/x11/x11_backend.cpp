@@ -79,6 +79,7 @@ TX11Backend::TX11Backend(Display* display)
   icons_ = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
   int shape_event = 0, shape_error = 0;
   shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error);
+  randr_monitors_ = HasRandrMonitors(display_);
   // The root's mask is ours alone: the tray's host announcements, the window manager coming
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);

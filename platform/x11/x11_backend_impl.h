@@ -32,6 +32,9 @@ constexpr TPoint ToXPoint(TPoint p) {
   return {ToXCoordinate(p.x), ToXCoordinate(p.y)};
 }
 
+// Whether the server describes its monitors (x11_monitors.cpp).
+bool HasRandrMonitors(Display* display);
+
 struct TX11Surface {
   TSurfaceId id = 0;
   TSurfaceKind kind = TSurfaceKind::kPopup;
@@ -84,6 +87,7 @@ class TX11Backend final : public TBackend {
   void ReleaseInput() override;
   TRect DialogFrame() override;
   TSize ScreenSize() override;
+  std::vector<TRect> Monitors() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override;
@@ -159,7 +163,8 @@ class TX11Backend final : public TBackend {
   Visual* visual_;
   int depth_;
   Colormap colormap_;
-  bool shape_ = false;  // the server has the Shape extension
+  bool shape_ = false;           // the server has the Shape extension
+  bool randr_monitors_ = false;  // the server describes its monitors (RandR 1.5)
   GC gc_;
   TX11PixelFormat format_;
   std::unique_ptr<TX11Pictures> icons_;  // window icons, in the screen's depth as ICCCM asks
