@@ -210,6 +210,7 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   if (grabbing_ == id) ReleaseInput();
   if (application_ == id) application_ = 0;
   if (focused_ == surface->window) focused_ = 0;
+  if (refocus_ == surface->window) refocus_ = 0;
   std::erase(focus_asked_, surface->window);
   FreeBackBuffer(*surface);
   surface->pictures.reset();

@@ -147,6 +147,8 @@ class TX11Backend final : public TBackend {
   // x11_frame.cpp: the window manager and the frames it draws.
   bool DetectWindowManager();
   void OnWindowManagerChanged();
+  void NoteTakeOver();
+  void RefocusIfTakenIn(TX11Surface& surface, const XConfigureEvent& event);
   TRect FrameOf(const TX11Surface& surface);
   std::optional<TRect> ReadFrameExtents(Window window);
   TRect AskFrameExtents();
@@ -184,6 +186,9 @@ class TX11Backend final : public TBackend {
 
   bool wm_running_ = false;
   Window wm_check_window_ = 0;  // the window manager's own window, watched for its end
+  // Ours, to be focused again once a new window manager has taken it in, until then.
+  Window refocus_ = 0;
+  int64_t refocus_until_ms_ = 0;
   std::optional<TRect> frame_;  // a dialog frame, once known
 
   // Top-level windows restacked since the last look, and the ones that fight us for the top.

@@ -42,12 +42,36 @@ bool TX11Backend::DetectWindowManager() {
 }
 
 void TX11Backend::OnWindowManagerChanged() {
+  const Window before = wm_check_window_;
   bool running = DetectWindowManager();
+  if (running && wm_check_window_ != before) NoteTakeOver();
   if (running == wm_running_) return;
   wm_running_ = running;
   frame_.reset();
   for (auto& [id, surface] : surfaces_) surface->frame.reset();
   UpdateApplicationMapping();
+}
+
+// A window manager that takes over finds the focus nowhere: it went with the frames of the
+// one before. The window of ours that had it (a modal dialog, say) takes it back once the new
+// one has taken it in, unless another program's window was the active one. A request made
+// before that is lost on the window manager, so the sign is the notification it sends when it
+// has placed the window in its frame.
+void TX11Backend::NoteTakeOver() {
+  constexpr int64_t kTakeInMs = 2000;
+  refocus_ = 0;
+  TX11Surface* had = FindByWindow(focused_);
+  if (!had || !had->shown || had->iconic || had->kind == TSurfaceKind::kMenu) return;
+  Window active = GetWindowProperty(display_, root_, atoms_.net_active_window);
+  if (active && !FindByWindow(active)) return;
+  refocus_ = had->window;
+  refocus_until_ms_ = MonotonicMs() + kTakeInMs;
+}
+
+void TX11Backend::RefocusIfTakenIn(TX11Surface& surface, const XConfigureEvent& event) {
+  if (surface.window != refocus_ || !event.send_event || surface.parent == root_) return;
+  refocus_ = 0;
+  if (MonotonicMs() < refocus_until_ms_ && surface.shown && !surface.iconic) Activate(surface);
 }
 
 TRect TX11Backend::DialogFrame() {
