@@ -102,6 +102,25 @@ else
   miss "with the root named as a window manager's, an On Top clock goes back over a new window" \
     "$(area_colours "$SHOT" "$still")"
 fi
+
+# A window manager that is only a check window comes and goes: once its window is gone, the
+# program keeps the On Top clock above other windows itself again.
+"$PEER" fake-wm >"$E2E_TMP/fake-wm" &
+fake_wm=$!
+started $fake_wm
+wait_for 5 grep -q 0x "$E2E_TMP/fake-wm" || fail "the fake window manager names its window"
+sleep 0.2
+end_process "$fake_wm"
+sleep 0.2
+xev -name over2 -geometry "150x30+$((WIN_X + 10))+$((WIN_Y + 4))" >/dev/null 2>&1 &
+started $!
+wait_for_window 5 '^over2$'
+if wait_for 3 face_shown; then
+  pass "once a window manager's window is gone, an On Top clock goes back over a new window"
+else
+  miss "once a window manager's window is gone, an On Top clock goes back over a new window" \
+    "$(area_colours "$SHOT" "$still")"
+fi
 win_info "$CLOCK"
 stood=$WIN_X,$WIN_Y
 open_menu $((WIN_X + 185)) $((WIN_Y + 20))

@@ -98,3 +98,16 @@ expect "the tray's menu ends at (924, 668) on the primary monitor" "924,668" \
 screenshot tray-menu
 xdotool key Escape
 wait_for 3 menu_closed || fail "Escape closes the menu"
+
+# The monitors change while the program runs: it reads them anew. With the two gone, the
+# screen is one monitor again.
+xrandr --delmonitor R >/dev/null && xrandr --delmonitor L >/dev/null ||
+  fail "the monitors can be removed"
+echo "# $(xrandr --listmonitors | tr '\n' ' ')"
+sleep 0.6 # not a double click
+click "$TRAY_X" "$TRAY_Y" 3
+wait_for 5 find_menu || fail "a right click on the icon opens the menu" "$(window_tree)"
+expect "with one monitor left, the tray's menu ends at (1948, 668)" "1948,668" \
+  "$((WIN_X + WIN_W)),$((WIN_Y + WIN_H))"
+xdotool key Escape
+wait_for 3 menu_closed || fail "Escape closes the menu"

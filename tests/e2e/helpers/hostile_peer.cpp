@@ -4,6 +4,8 @@
 //                                                are numbers or "root", TYPE is WINDOW,
 //                                                CARDINAL or an atom
 //   hostile_peer close WINDOW                    the window manager's close request
+//   hostile_peer fake-wm                         a window manager's check window that names
+//                                                itself, and nothing more, until killed
 // Numbers are in C notation (0x... for hex).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -43,17 +45,38 @@ void Close(Display* display, Window window) {
   XSendEvent(display, window, False, NoEventMask, &event);
 }
 
+// Prints the window's id once it is named, so that the caller knows.
+int FakeWindowManager(Display* display) {
+  Window root = DefaultRootWindow(display);
+  Window check = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+  Atom name = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window w : {check, root}) {
+    XChangeProperty(display, w, name, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+  }
+  XSync(display, False);
+  std::printf("0x%lx\n", check);
+  std::fflush(stdout);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool set = argc >= 5 && std::strcmp(argv[1], "set") == 0;
   const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
-  if (!set && !close) {
-    std::fprintf(stderr, "usage: %s set WINDOW NAME TYPE VALUE... | close WINDOW\n", argv[0]);
+  const bool fake_wm = argc == 2 && std::strcmp(argv[1], "fake-wm") == 0;
+  if (!set && !close && !fake_wm) {
+    std::fprintf(stderr, "usage: %s set WINDOW NAME TYPE VALUE... | close WINDOW | fake-wm\n",
+                 argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;
+  if (fake_wm) return FakeWindowManager(display);
   Window window = Number(display, argv[2]);
   if (set) {
     Set(display, window, argv[3], argv[4], argc - 5, argv + 5);
