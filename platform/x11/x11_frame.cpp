@@ -30,11 +30,7 @@ bool TX11Backend::DetectWindowManager() {
   if (!check || check == root_ || FindByWindow(check)) return false;
   TX11ErrorTrap trap(display_);
   if (GetWindowProperty(display_, check, atoms_.net_supporting_wm_check) != check) return false;
-  XWindowAttributes attrs{};
-  if (!XGetWindowAttributes(display_, check, &attrs) ||
-      (attrs.your_event_mask & ~StructureNotifyMask) != 0) {
-    return false;
-  }
+  if (ListenedToAlready(display_, check)) return false;
   XSelectInput(display_, check, StructureNotifyMask);
   if (trap.Failed()) return false;  // it went meanwhile
   wm_check_window_ = check;

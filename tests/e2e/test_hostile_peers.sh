@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Peers on the display that write what they like: a window manager's check property that
-# names the clock window or the root, frame extents of 2^31 - 1, a stored place beyond X's
+# Peers on the display that write what they like: a window manager's check property or the
+# tray's selection that names the clock window or the root, frame extents of 2^31 - 1, a stored place beyond X's
 # 16 bits. Whatever they write, presses, drags, repaints, keep-above and Exit go on working,
 # and Exit stores the program's own numbers.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -77,10 +77,15 @@ still_works "the root naming the clock as a window manager's"
 "$PEER" set root _NET_SUPPORTING_WM_CHECK WINDOW "$CLOCK"
 sleep 0.2
 still_works "the clock window naming itself as well"
+# The tray's selection owned by the clock window, announced as a tray host would.
+"$PEER" own _NET_SYSTEM_TRAY_S0 "$CLOCK"
+sleep 0.2
+still_works "the clock window named the tray host"
 
-# The root names itself: no window manager runs all the same, so the program keeps an On Top
-# clock above other windows itself.
+# The root names itself a window manager's and is named the tray host: no window manager
+# runs all the same, so the program keeps an On Top clock above other windows itself.
 "$PEER" set root _NET_SUPPORTING_WM_CHECK WINDOW root
+"$PEER" own _NET_SYSTEM_TRAY_S0 root
 sleep 0.2
 win_info "$CLOCK"
 open_menu $((WIN_X + 185)) $((WIN_Y + 20))
@@ -97,9 +102,9 @@ face_shown() {
   [ "$(area_signature "$SHOT" "$still")" = "$face" ]
 }
 if wait_for 3 face_shown; then
-  pass "with the root named as a window manager's, an On Top clock goes back over a new window"
+  pass "with the root named so, an On Top clock goes back over a new window"
 else
-  miss "with the root named as a window manager's, an On Top clock goes back over a new window" \
+  miss "with the root named so, an On Top clock goes back over a new window" \
     "$(area_colours "$SHOT" "$still")"
 fi
 

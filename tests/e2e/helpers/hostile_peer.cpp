@@ -4,6 +4,8 @@
 //                                                are numbers or "root", TYPE is WINDOW,
 //                                                CARDINAL or an atom
 //   hostile_peer close WINDOW                    the window manager's close request
+//   hostile_peer own SELECTION WINDOW            makes WINDOW the selection's owner and
+//                                                announces it as a manager would
 //   hostile_peer fake-wm                         a window manager's check window that names
 //                                                itself, and nothing more, until killed
 // Numbers are in C notation (0x... for hex).
@@ -45,6 +47,21 @@ void Close(Display* display, Window window) {
   XSendEvent(display, window, False, NoEventMask, &event);
 }
 
+void Own(Display* display, const char* selection_name, Window window) {
+  Atom selection = XInternAtom(display, selection_name, False);
+  XSetSelectionOwner(display, selection, window, CurrentTime);
+  Window root = DefaultRootWindow(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = root;
+  event.xclient.message_type = XInternAtom(display, "MANAGER", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = long(selection);
+  event.xclient.data.l[2] = long(window);
+  XSendEvent(display, root, False, StructureNotifyMask, &event);
+}
+
 // Prints the window's id once it is named, so that the caller knows.
 int FakeWindowManager(Display* display) {
   Window root = DefaultRootWindow(display);
@@ -69,8 +86,11 @@ int main(int argc, char** argv) {
   const bool set = argc >= 5 && std::strcmp(argv[1], "set") == 0;
   const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
   const bool fake_wm = argc == 2 && std::strcmp(argv[1], "fake-wm") == 0;
-  if (!set && !close && !fake_wm) {
-    std::fprintf(stderr, "usage: %s set WINDOW NAME TYPE VALUE... | close WINDOW | fake-wm\n",
+  const bool own = argc == 4 && std::strcmp(argv[1], "own") == 0;
+  if (!set && !close && !fake_wm && !own) {
+    std::fprintf(stderr,
+                 "usage: %s set WINDOW NAME TYPE VALUE... | close WINDOW | own SELECTION "
+                 "WINDOW | fake-wm\n",
                  argv[0]);
     return 2;
   }
@@ -78,7 +98,9 @@ int main(int argc, char** argv) {
   if (!display) return 2;
   if (fake_wm) return FakeWindowManager(display);
   Window window = Number(display, argv[2]);
-  if (set) {
+  if (own) {
+    Own(display, argv[2], Number(display, argv[3]));
+  } else if (set) {
     Set(display, window, argv[3], argv[4], argc - 5, argv + 5);
   } else {
     Close(display, window);
