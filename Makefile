@@ -45,8 +45,8 @@ fuzz: packages
 
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
-                  libgtest-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev \
+                  libfontconfig-dev libgtest-dev
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/types.h"
@@ -120,7 +121,10 @@ class TBackend {
 
   // The widths of a kDialog frame around its client area (left, top, right, bottom).
   virtual TRect DialogFrame() = 0;
+  // The whole screen, and the monitors it is made of, as parts of it, the primary first;
+  // none where the window system tells of none.
   virtual TSize ScreenSize() = 0;
+  virtual std::vector<TRect> Monitors() = 0;
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
 
   // A notification-area icon: added on first set, updated after. Where no tray host runs,

@@ -78,6 +78,7 @@ TX11Backend::TX11Backend(Display* display)
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
   int shape_event = 0, shape_error = 0;
   shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error);
+  randr_monitors_ = HasRandrMonitors(display_);
   // The root's mask is ours alone: the tray's host announcements, the window manager coming
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
@@ -205,6 +206,7 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   if (grabbing_ == id) ReleaseInput();
   if (application_ == id) application_ = 0;
   if (focused_ == surface->window) focused_ = 0;
+  if (refocus_ == surface->window) refocus_ = 0;
   std::erase(focus_asked_, surface->window);
   FreeBackBuffer(*surface);
   surface->pictures.reset();

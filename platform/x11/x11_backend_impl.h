@@ -32,6 +32,9 @@ constexpr TPoint ToXPoint(TPoint p) {
   return {ToXCoordinate(p.x), ToXCoordinate(p.y)};
 }
 
+// Whether the server describes its monitors (x11_monitors.cpp).
+bool HasRandrMonitors(Display* display);
+
 struct TX11Surface {
   TSurfaceId id = 0;
   TSurfaceKind kind = TSurfaceKind::kPopup;
@@ -85,6 +88,7 @@ class TX11Backend final : public TBackend {
   void ReleaseInput() override;
   TRect DialogFrame() override;
   TSize ScreenSize() override;
+  std::vector<TRect> Monitors() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override;
@@ -145,6 +149,8 @@ class TX11Backend final : public TBackend {
   // x11_frame.cpp: the window manager and the frames it draws.
   bool DetectWindowManager();
   void OnWindowManagerChanged();
+  void NoteTakeOver();
+  void RefocusIfTakenIn(TX11Surface& surface, const XConfigureEvent& event);
   TRect FrameOf(const TX11Surface& surface);
   std::optional<TRect> ReadFrameExtents(Window window);
   TRect AskFrameExtents();
@@ -161,7 +167,8 @@ class TX11Backend final : public TBackend {
   Visual* visual_;
   int depth_;
   Colormap colormap_;
-  bool shape_ = false;  // the server has the Shape extension
+  bool shape_ = false;           // the server has the Shape extension
+  bool randr_monitors_ = false;  // the server describes its monitors (RandR 1.5)
   GC gc_;
   TX11PixelFormat format_;
   TX11Atoms atoms_;
@@ -180,6 +187,9 @@ class TX11Backend final : public TBackend {
 
   bool wm_running_ = false;
   Window wm_check_window_ = 0;  // the window manager's own window, watched for its end
+  // Ours, to be focused again once a new window manager has taken it in, until then.
+  Window refocus_ = 0;
+  int64_t refocus_until_ms_ = 0;
   std::optional<TRect> frame_;  // a dialog frame, once known
 
   // Top-level windows restacked since the last look, and the ones that fight us for the top.

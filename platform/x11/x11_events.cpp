@@ -281,6 +281,7 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
 // Inside a frame a window only moves relative to the frame; the window manager tells of
 // moves on the screen with a synthetic notification.
 void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event) {
+  RefocusIfTakenIn(surface, event);
   if (!event.send_event && surface.parent != root_) return;
   NotePlaceChange(surface);
 }

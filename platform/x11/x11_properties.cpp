@@ -56,6 +56,12 @@ Window GetWindowProperty(Display* display, Window window, Atom property) {
   return values.empty() ? 0 : static_cast<Window>(values[0]);
 }
 
+bool ListenedToAlready(Display* display, Window window) {
+  XWindowAttributes attrs{};
+  return XGetWindowAttributes(display, window, &attrs) &&
+         (attrs.your_event_mask & ~StructureNotifyMask) != 0;
+}
+
 void SendClientMessage(Display* display, Window destination, long event_mask, Window window,
                        Atom type, const std::array<long, 5>& data) {
   XEvent event{};

@@ -21,6 +21,12 @@ std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom pro
 // The window named by a WINDOW property, or 0.
 Window GetWindowProperty(Display* display, Window window, Atom property);
 
+// Whether this program listens to the window for more than its end (StructureNotifyMask):
+// the root, its own windows. Selecting input replaces the program's mask on a window, so a
+// window a peer names (a window manager's, a tray host's) is watched only when this is false.
+// False also for a window that is gone.
+bool ListenedToAlready(Display* display, Window window);
+
 // A client message about `window`, sent to `destination` for the clients that selected
 // `event_mask` there (NoEventMask: its owner alone).
 void SendClientMessage(Display* display, Window destination, long event_mask, Window window,

@@ -198,6 +198,8 @@ void TX11Tray::TrackHost() {
   TX11ErrorTrap trap(display_);
   XGrabServer(display_);
   Window owner = XGetSelectionOwner(display_, selection_atom_);
+  // Any client can name any window the owner: never the root or one of ours.
+  if (owner != None && (owner == root_ || ListenedToAlready(display_, owner))) owner = None;
   if (owner != None) XSelectInput(display_, owner, StructureNotifyMask);
   XUngrabServer(display_);
   if (owner == None || trap.Failed()) return;
