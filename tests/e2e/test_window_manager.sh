@@ -74,6 +74,18 @@ expect "the corner shows the root window, not the application window" 336699 \
 # With On Top on, the chooser stacks above the clock and takes the click on its OK button,
 # wherever the clock is. Where the OK button comes up, from a first opening:
 kept_above "$CLOCK" || fail "the first run puts the clock on top" "$(xprop -id "$CLOCK" _NET_WM_STATE)"
+# On Top that was on from the start goes off and on again, and the window manager agrees.
+not_kept_above() { ! kept_above "$1"; }
+menu_command "On Top"
+if wait_for 3 not_kept_above "$CLOCK"; then
+  pass "\"On Top\" takes the clock off the top, though it started there"
+else
+  miss "\"On Top\" takes the clock off the top, though it started there" \
+    "$(xprop -id "$CLOCK" _NET_WM_STATE)"
+fi
+expect "no window manager's refusal is told" 0 "$(window_count '^Set On Top$')"
+menu_command "On Top"
+wait_for 3 kept_above "$CLOCK" || fail "\"On Top\" puts the clock on top again"
 # check_chooser_place WHEN: opens the chooser from the clock's menu, checks that it stands
 # centred across by its outer width with its top at a third of the free height, and closes
 # it; OK_X, OK_Y are the middle of its OK button.
@@ -137,11 +149,29 @@ wait_for 3 window_closed "$about" || fail "a click closes the About window"
 # The window manager let the About window go: the chooser's frame is still known right.
 check_chooser_place "after the About window"
 
+# With the About window active, a right or middle press on the clock activates it as a left
+# press does, whether the window manager focuses at such a press or not: the activation
+# applies On Top again, so the mark agrees with the stacking.
+win_info "$CLOCK"
+face_x=$((WIN_X + 60)) face_y=$((WIN_Y + 20))
+for button in 3 2; do
+  menu_command About
+  wait_for_window 5 '^About Quorvel$'
+  sleep 0.3
+  open_menu "$face_x" "$face_y" "$button"
+  if kept_above "$CLOCK"; then want=checked; else want=unchecked; fi
+  expect "with the About window active, a press of button $button activates the clock" \
+    "$want" "$(menu_mark "On Top")"
+  xdotool key Escape
+  wait_for 3 menu_closed
+done
+find_visible '^About Quorvel$' && win_info "$FOUND" && click $((WIN_X + 20)) $((WIN_Y + 20))
+
 # After Hide the taskbar entry is the active one: one click on it brings the clock back.
 menu_command Hide
 wait_for 3 window_closed "$CLOCK" || fail "\"Hide\" hides the clock"
 sleep 0.5
-click 60 "$TASKBAR_Y"
+click "$TASKBAR_X" "$TASKBAR_Y"
 if wait_for 3 has_map_state "$CLOCK" IsViewable; then
   pass "one click on the taskbar entry brings the hidden clock back"
 else
