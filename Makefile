@@ -52,7 +52,7 @@ NO_DISPLAY_PACKAGES := xvfb imagemagick
 FAKETIME_PACKAGES := libfaketime
 TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
-                 openbox tint2 wmctrl x11-xserver-utils
+                 openbox icewm xfwm4 dbus-daemon tint2 wmctrl x11-xserver-utils
 DEB_PACKAGES := dpkg-dev file
 BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
 # libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.

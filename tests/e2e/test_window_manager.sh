@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Living with a window manager (openbox, or E2E_WM) and a taskbar (tint2), on an 800x600
-# screen: the program learns where the manager puts its window, a minimised dialog cannot
-# lose the clock, its own dialogs stack above an On Top clock, a close from outside runs
-# Exit, the taskbar entry shows the program's icon and brings a hidden clock back at one
-# click, and the application window shows no pixel.
+# Living with a window manager (openbox, or E2E_WM: icewm, xfwm4) and a taskbar (tint2, or
+# icewm's own), on an 800x600 screen: the program learns where the manager puts its window,
+# On Top goes off and on whatever the start, a minimised dialog cannot lose the clock, its own
+# dialogs stack above an On Top clock, a press of any button activates the clock, a close
+# from outside runs Exit, the taskbar entry shows the program's icon and brings a hidden
+# clock back at one click, a press on a window a modal dialog disables brings the dialog
+# back, and the application window shows no pixel.
 SCREEN_W=800
 SCREEN_H=600
 source "$(dirname "$0")/lib.sh" "$@"
@@ -211,3 +213,74 @@ for round in 1 2 3; do
   xdotool key Escape
   wait_for 3 menu_closed
 done
+
+# A press on a window that a modal dialog disables brings the dialog to the front with the
+# keyboard focus. The countdown ends while the chooser is open: the reminder comes over it
+# and takes the activation; a click on the reminder leads back to the chooser, which then
+# takes Escape.
+stop_quorvel
+start_quorvel '2000-12-31 23:59:54'
+wait_for_clock
+menu_command "LED Color"
+wait_for_window 5 '^Color$'
+chooser=$FOUND
+wait_for 15 find_visible '^About Quorvel$' || fail "the reminder comes up at the end" "$(window_tree)"
+about=$FOUND
+sleep 0.5
+win_info "$about"
+click $((WIN_X + 20)) $((WIN_Y + 20))
+sleep 0.5
+xdotool key Escape
+if wait_for 3 window_closed "$chooser"; then
+  pass "a click on the reminder over the chooser leads back to it, and Escape closes it"
+else
+  miss "a click on the reminder over the chooser leads back to it, and Escape closes it" \
+    "the chooser is still open"
+  xdotool windowactivate --sync "$chooser" key Escape 2>/dev/null
+fi
+process_gone "$QUORVEL_PID" && fail "the click on the disabled reminder leaves the program running"
+
+# Saving fails at Exit: the box that says so can be minimised, and with the tray icon gone
+# a press on the clock is the way back to it, where the window manager leaves the clock
+# on the screen.
+stop_quorvel
+start_clock
+win_info "$CLOCK"
+drag $((WIN_X + 60)) $((WIN_Y + 20)) 30 30  # a change for Exit to write
+sleep 0.5
+# As root a folder without write permission would not stop the save: a folder in the file's
+# place does.
+rm -f "$HIVE" && mkdir "$HIVE"
+menu_command Exit
+# The box bears the program's title, as the clock does, but not its size.
+find_box() {
+  local id
+  for id in $(visible_windows '^Quorvel$'); do
+    win_info "$id" && [ "$WIN_W" != "$CLOCK_W" ] && [ "$WIN_W" != 1 ] && FOUND=$id && return 0
+  done
+  return 1
+}
+wait_for 5 find_box || fail "a box tells that the settings cannot be saved" "$(window_tree)"
+box=$FOUND
+xdotool windowminimize "$box"
+wm_name=$(basename "${E2E_WM:-openbox}")
+if ! wait_for 3 window_closed "$box"; then
+  echo "# $wm_name does not minimise the box"
+elif ! wait_for 1 has_map_state "$CLOCK" IsViewable; then
+  echo "# $wm_name took the clock along with the box"
+else
+  win_info "$CLOCK"
+  click $((WIN_X + 60)) $((WIN_Y + 20))
+  active_is_box() {
+    local active
+    active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-fA-F]*\).*/\1/p')
+    [ -n "$active" ] && ((active == box))
+  }
+  if wait_for 3 has_map_state "$box" IsViewable && wait_for 3 active_is_box; then
+    pass "a press on the clock brings the minimised box back with the focus"
+  else
+    miss "a press on the clock brings the minimised box back with the focus" \
+      "box $(map_state "$box"), active $(xprop -root _NET_ACTIVE_WINDOW)"
+  fi
+fi
+rmdir "$HIVE"
