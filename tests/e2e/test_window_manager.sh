@@ -229,7 +229,29 @@ about=$FOUND
 sleep 0.5
 win_info "$about"
 click $((WIN_X + 20)) $((WIN_Y + 20))
-sleep 0.5
+# stacked_above A B: A is above B in the window manager's stacking list.
+stacked_above() {
+  local list
+  list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  local a b i=0 w
+  for w in $list; do
+    ((w == $1)) && a=$i
+    ((w == $2)) && b=$i
+    i=$((i + 1))
+  done
+  [ -n "${a:-}" ] && [ -n "${b:-}" ] && [ "$a" -gt "$b" ]
+}
+if [ "$(basename "${E2E_WM:-openbox}")" = openbox ]; then
+  # Openbox raises a modal dialog's parent in its stead, in the parent's layer: the
+  # application window's, kept below.
+  echo "# openbox leaves the chooser under the reminder; it has the focus all the same"
+elif wait_for 3 stacked_above "$chooser" "$about"; then
+  pass "a click on the reminder over the chooser brings the chooser over it"
+else
+  miss "a click on the reminder over the chooser brings the chooser over it" \
+    "$(xprop -root _NET_CLIENT_LIST_STACKING)"
+fi
+sleep 0.3
 xdotool key Escape
 if wait_for 3 window_closed "$chooser"; then
   pass "a click on the reminder over the chooser leads back to it, and Escape closes it"
