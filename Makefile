@@ -56,7 +56,8 @@ FAKETIME_PACKAGES := libfaketime
 DEB_PACKAGES := dpkg-dev file
 TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
-                 openbox tint2 icewm wmctrl x11-xserver-utils $(DEB_PACKAGES) lintian
+                 openbox icewm xfwm4 dbus-daemon tint2 wmctrl x11-xserver-utils \
+                 $(DEB_PACKAGES) lintian
 BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
 # libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14

@@ -99,9 +99,12 @@ void TWindowManager::Activate(TForm* window) {
 
 void TWindowManager::FocusIn(HWND handle) {
   TForm* window = FindWindow(handle);
-  if (!window || !window->Visible() || !window->Enabled()) return;
-  if (window->Role() == TWindowRole::kMenu) return;
-  if (focused_ != window) TakeFocus(window);
+  if (!window || !window->Visible() || window->Role() == TWindowRole::kMenu) return;
+  if (!window->Enabled()) {
+    BringModalToFront();
+  } else if (focused_ != window) {
+    TakeFocus(window);
+  }
 }
 
 void TWindowManager::SetIconic(HWND handle, bool iconic) {
@@ -164,6 +167,17 @@ void TWindowManager::EndModal(TForm* dialog) {
   if (it == modal_stack_.end()) return;
   for (TForm* w : it->second) w->SetEnabled(true);
   modal_stack_.erase(it);
+}
+
+void TWindowManager::BringModalToFront() {
+  if (modal_stack_.empty()) return;
+  TForm* dialog = modal_stack_.back().first;
+  if (!dialog->Visible()) return;
+  if (Iconic(dialog->Handle())) {
+    SetIconic(dialog->Handle(), false);
+    backend_.ShowSurface(dialog->Handle(), false);
+  }
+  Activate(dialog);
 }
 
 bool TWindowManager::SetApplicationTopmost(bool topmost) {

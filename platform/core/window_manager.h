@@ -57,6 +57,10 @@ class TWindowManager {
   // While a modal dialog runs the program's other windows take no input.
   void BeginModal(TForm* dialog);
   void EndModal(TForm* dialog);
+  // A press on a window that a modal dialog disables, or the window system focusing one:
+  // the dialog that holds the program comes to the front with the focus, back from the
+  // window manager's icons too, as the platform answers a click on a disabled owner.
+  void BringModalToFront();
 
   // Keeps the windows in the topmost band or takes them out; false when the window
   // system refuses for any of them.

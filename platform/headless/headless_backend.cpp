@@ -260,8 +260,10 @@ void THeadlessBackend::Key(TKey key) {
   sink_->KeyInput(id, key);
 }
 
-void THeadlessBackend::Focus(TSurfaceId id) {
+void THeadlessBackend::Focus(TSurfaceId id, bool raise) {
   focused_ = id;
+  auto it = surfaces_.find(id);
+  if (raise && it != surfaces_.end() && it->second.mapped) ToFront(id);
   sink_->FocusIn(id);
 }
 

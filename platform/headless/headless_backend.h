@@ -48,7 +48,9 @@ class THeadlessBackend : public TBackend {
   void Press(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
   void Release(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
   void Key(TKey key);
-  void Focus(TSurfaceId id);
+  // The window system focuses the window; with `raise` it also comes to the front, as
+  // Alt+Tab brings it.
+  void Focus(TSurfaceId id, bool raise = false);
   void RequestClose(TSurfaceId id);
   // The user moves a window through the window manager.
   void MoveByUser(TSurfaceId id, TPoint outer_top_left);

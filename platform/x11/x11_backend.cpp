@@ -178,7 +178,8 @@ void TX11Backend::DescribeToWindowManager(TX11Surface& surface, const TSurfacePa
   TX11Surface* leader = Application();
   SetTitleHints(display_, atoms_, surface.window, params.title);
   SetClassHint(display_, surface.window, WindowClass(params));
-  SetMotifHints(display_, atoms_, surface.window, dialog);
+  // A close of the clock or the taskbar entry runs Exit; a dialog offers none.
+  SetMotifHints(display_, atoms_, surface.window, dialog, !dialog);
   TPoint at = application ? TPoint{kOffScreen, kOffScreen} : ToXPoint(surface.origin);
   SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
@@ -207,7 +208,7 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   if (application_ == id) application_ = 0;
   if (focused_ == surface->window) focused_ = 0;
   if (refocus_ == surface->window) refocus_ = 0;
-  std::erase(focus_asked_, surface->window);
+  focus_requests_.Forget(surface->window);
   FreeBackBuffer(*surface);
   surface->pictures.reset();
   XDestroyWindow(display_, surface->window);

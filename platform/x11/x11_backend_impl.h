@@ -5,9 +5,11 @@
 // rewrite their names.
 #include "platform/core/backend.h"
 #include "platform/x11/x11_atoms.h"
+#include "platform/x11/x11_focus_requests.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_rivals.h"
 #include "platform/x11/x11_tray.h"
 
 #include <X11/Xft/Xft.h>
@@ -112,6 +114,9 @@ class TX11Backend final : public TBackend {
   bool Mappable(const TX11Surface& surface) const;
   void Map(TX11Surface& surface, bool activate);
   void Activate(TX11Surface& surface);
+  void AskLayer(const TX11Surface& surface);
+  bool HasState(const TX11Surface& surface, Atom state);
+  bool AwaitAbove(const TX11Surface& surface, bool above);
   void SendState(const TX11Surface& surface, bool add, Atom state);
   void WriteWindowState(const TX11Surface& surface);
   void UpdateApplicationMapping();
@@ -127,6 +132,7 @@ class TX11Backend final : public TBackend {
   void OnButton(TX11Surface& surface, const XButtonEvent& event);
   void OnKey(TX11Surface& surface, const XKeyEvent& event);
   void OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event);
+  void OnFocusOut(TX11Surface& surface, const XFocusChangeEvent& event);
   void OnClientMessage(TX11Surface& surface, const XClientMessageEvent& event);
   void OnMapChange(TX11Surface& surface, const XEvent& event);
   void OnProperty(TX11Surface& surface, const XPropertyEvent& event);
@@ -142,7 +148,6 @@ class TX11Backend final : public TBackend {
   // x11_keep_above.cpp: keep-above where no window manager does it.
   void NoteStackingChange(Window window, bool override_redirect);
   void KeepAboveSurfacesOnTop();
-  bool Yields(Window rival, int64_t now_ms);
   void RaiseAboveSurfaces(const std::vector<Window>& bottom_to_top);
   std::vector<Window> RootChildren();
 
@@ -181,8 +186,8 @@ class TX11Backend final : public TBackend {
   TSurfaceId application_ = 0;
   std::string application_title_;
   TSurfaceId grabbing_ = 0;
-  Window focused_ = 0;               // the last of our windows that took the focus
-  std::vector<Window> focus_asked_;  // the windows we asked to be focused, until they are
+  Window focused_ = 0;  // the one of our windows that has the focus, if one has
+  TX11FocusRequests focus_requests_;
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;
@@ -193,12 +198,8 @@ class TX11Backend final : public TBackend {
   std::optional<TRect> frame_;  // a dialog frame, once known
 
   // Top-level windows restacked since the last look, and the ones that fight us for the top.
-  struct TRival {
-    int64_t last_ms = 0;
-    int rounds = 0;
-  };
   std::unordered_set<Window> restacked_;
-  std::unordered_map<Window, TRival> rivals_;
+  std::unordered_map<Window, TX11Rival> rivals_;
 };
 
 }  // namespace forms

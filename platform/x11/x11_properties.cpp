@@ -51,6 +51,11 @@ std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom pro
   return Get32(display, window, property, XA_CARDINAL, 64);
 }
 
+std::vector<Atom> GetAtomsProperty(Display* display, Window window, Atom property) {
+  std::vector<long> values = Get32(display, window, property, XA_ATOM, 64);
+  return {values.begin(), values.end()};
+}
+
 Window GetWindowProperty(Display* display, Window window, Atom property) {
   std::vector<long> values = Get32(display, window, property, XA_WINDOW, 1);
   return values.empty() ? 0 : static_cast<Window>(values[0]);

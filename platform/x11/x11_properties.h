@@ -18,6 +18,8 @@ void SetUtf8Property(Display* display, Window window, Atom property, Atom utf8,
                      const std::string& text);
 // The CARDINAL values of a property; empty when it is missing or of another kind.
 std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom property);
+// The atoms of an ATOM property; empty when it is missing or of another kind.
+std::vector<Atom> GetAtomsProperty(Display* display, Window window, Atom property);
 // The window named by a WINDOW property, or 0.
 Window GetWindowProperty(Display* display, Window window, Atom property);
 

@@ -300,10 +300,11 @@ find_menu() {
 
 menu_closed() { ! find_menu; }
 
-# open_menu X Y: a right click at the point; MENU_X, MENU_Y, MENU_H describe the menu.
+# open_menu X Y [BUTTON]: a right (or BUTTON) click at the point; MENU_X, MENU_Y, MENU_H
+# describe the menu.
 open_menu() {
-  xdotool mousemove "$1" "$2" click 3
-  wait_for 5 find_menu || fail "a right click at $1,$2 opens the menu" "$(window_tree)"
+  xdotool mousemove "$1" "$2" click "${3:-3}"
+  wait_for 5 find_menu || fail "a click of button ${3:-3} at $1,$2 opens the menu" "$(window_tree)"
   MENU_X=$WIN_X MENU_Y=$WIN_Y MENU_H=$WIN_H
 }
 
@@ -403,8 +404,14 @@ hive_value() {
 # --- the tray host -------------------------------------------------------------------------------
 
 # start_trayer [HEIGHT]: starts trayer as the notification area at the top right, its slots
-# HEIGHT pixels square (32 unless told); waits for its panel to show.
+# HEIGHT pixels high (32 unless told); waits for its panel to show. icewm keeps a
+# notification area of its own in its taskbar, which holds the tray selection before trayer
+# could: there that one is the host.
 start_trayer() {
+  if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
+    wait_for 10 find_tray_panel || fail "icewm shows its notification area" "$(window_tree)"
+    return
+  fi
   trayer --edge top --align right --widthtype request --height "${1:-32}" --transparent false \
     >>"$E2E_TMP/trayer.log" 2>&1 &
   TRAYER_PID=$!
@@ -470,9 +477,14 @@ stop_fake_tray_host() {
   FAKE_HOST_PID=
 }
 
-# trayer's visible panel; sets PANEL.
+# trayer's visible panel, or icewm's notification area (empty, it may be unmapped); sets
+# PANEL.
 find_tray_panel() {
-  PANEL=$(xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1)
+  if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
+    PANEL=$(xdotool search --name '^SystemTray$' 2>/dev/null | head -n 1)
+  else
+    PANEL=$(xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1)
+  fi
   [ -n "$PANEL" ]
 }
 
@@ -493,8 +505,15 @@ start_window_manager() {
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts tint2 as a taskbar alone, along the bottom edge, its first task button at its left
-# end (x 0 to 150); TASKBAR_Y is the buttons' middle row.
+# end (x 0 to 150); TASKBAR_X, TASKBAR_Y are a point of that button. icewm brings a taskbar
+# of its own along the same edge, which is used instead.
 start_tint2() {
+  if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
+    wait_for 10 win_info "$(xdotool search --name '^TaskPane$' 2>/dev/null | head -n 1)" ||
+      fail "icewm shows its taskbar" "$(window_tree)"
+    TASKBAR_X=$((WIN_X + 30)) TASKBAR_Y=$((WIN_Y + WIN_H / 2))
+    return
+  fi
   local rc=$E2E_TMP/tint2rc
   cat >"$rc" <<'RC'
 panel_items = T
@@ -512,7 +531,7 @@ RC
   tint2 -c "$rc" >>"$E2E_TMP/tint2.log" 2>&1 &
   started $!
   wait_for 10 find_visible '^tint2$' || fail "tint2 shows its taskbar" "$(cat "$E2E_TMP/tint2.log")"
-  TASKBAR_Y=$((SCREEN_H - 15))
+  TASKBAR_X=60 TASKBAR_Y=$((SCREEN_H - 15))
 }
 
 # The application window: the 1x1 window titled "Quorvel" that carries the taskbar entry;
