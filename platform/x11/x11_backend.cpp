@@ -207,6 +207,7 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   if (grabbing_ == id) ReleaseInput();
   if (application_ == id) application_ = 0;
   if (focused_ == surface->window) focused_ = 0;
+  if (last_focused_ == surface->window) last_focused_ = 0;
   if (refocus_ == surface->window) refocus_ = 0;
   focus_requests_.Forget(surface->window);
   FreeBackBuffer(*surface);

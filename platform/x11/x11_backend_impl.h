@@ -187,6 +187,9 @@ class TX11Backend final : public TBackend {
   std::string application_title_;
   TSurfaceId grabbing_ = 0;
   Window focused_ = 0;  // the one of our windows that has the focus, if one has
+  // The one that had it last, kept when the focus goes nowhere (a window manager that dies
+  // takes it with its frames), so that it can ask again when the next one takes over.
+  Window last_focused_ = 0;
   TX11FocusRequests focus_requests_;
   Time last_user_time_ = 0;
 

@@ -222,7 +222,7 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
       focused_ != surface.window) {
     if (!wm_running_) XRaiseWindow(display_, surface.window);
     Activate(surface);
-    focused_ = surface.window;
+    focused_ = last_focused_ = surface.window;
     sink_->FocusIn(surface.id);
   }
   sink_->MouseInput(surface.id, action, button, {event.x_root, event.y_root});
@@ -251,7 +251,7 @@ bool RealFocusChange(const XFocusChangeEvent& event) {
 // reported, the window manager's and the user's.
 void TX11Backend::OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event) {
   if (!RealFocusChange(event)) return;
-  focused_ = surface.window;
+  focused_ = last_focused_ = surface.window;
   if (!focus_requests_.Granted(surface.window) && sink_) sink_->FocusIn(surface.id);
 }
 

@@ -56,7 +56,7 @@ void TX11Backend::OnWindowManagerChanged() {
 void TX11Backend::NoteTakeOver() {
   constexpr int64_t kTakeInMs = 2000;
   refocus_ = 0;
-  TX11Surface* had = FindByWindow(focused_);
+  TX11Surface* had = FindByWindow(focused_ ? focused_ : last_focused_);
   if (!had || !had->shown || had->iconic || had->kind == TSurfaceKind::kMenu) return;
   Window active = GetWindowProperty(display_, root_, atoms_.net_active_window);
   if (active && !FindByWindow(active)) return;
