@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 # Set to watch the clock count from another moment, e.g. FAKETIME='1999-12-31 23:59:30'.
 FAKETIME ?=
+# The makes that CMake's build starts in every folder say nothing of entering and leaving it.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: build configure run test test-sanitized fuzz bench clean format
 
@@ -19,7 +21,7 @@ run: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-sanitized
+	$(MAKE) test-sanitized
 
 # The unit and scenario suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any report fails the test); part of make test.
@@ -43,17 +45,19 @@ fuzz: packages
 
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
-                  libgtest-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev \
+                  libfontconfig-dev libgtest-dev
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.
 NO_DISPLAY_PACKAGES := xvfb imagemagick
 FAKETIME_PACKAGES := libfaketime
+# `make deb`: what CPack calls to find the libraries the program needs.
+DEB_PACKAGES := dpkg-dev file
 TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
-                 openbox tint2 wmctrl x11-xserver-utils
-DEB_PACKAGES := dpkg-dev file
+                 openbox icewm xfwm4 dbus-daemon tint2 wmctrl x11-xserver-utils \
+                 $(DEB_PACKAGES) lintian
 BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
 # libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
@@ -83,33 +87,56 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # ---- Installing: make install, make uninstall, make deb ------------------------------------
-# PREFIX=~/.local installs for one user without root; DESTDIR stages the files elsewhere.
+# PREFIX=$HOME/.local installs for one user without root; DESTDIR stages the files elsewhere.
 PREFIX ?= /usr/local
 DESTDIR ?=
-# What every install by this user wrote, DESTDIR included, for `make uninstall`. A list for
-# each user, so that root's install (sudo, su -c) and a user's own are undone apart; CMake's
-# manifest goes, so that no other install finds root's file in its way.
+# What every install by this user wrote, DESTDIR included, for `make uninstall`: the files,
+# and the folders it made, which go too once they are empty. Lists for each user, so that
+# root's install (sudo, su -c) and a user's own are undone apart; CMake's manifest goes, so
+# that no other install finds root's file in its way.
 INSTALLED := $(BUILD_DIR)/installed-by-$(shell id -un).txt
+INSTALLED_FOLDERS := $(basename $(INSTALLED))-folders.txt
 MANIFEST := $(BUILD_DIR)/install_manifest.txt
+NEW_FOLDERS := $(BUILD_DIR)/install_new_folders.txt
+
+# A shell leaves the ~ of PREFIX=~/.local as it is unless it is bash, and CMake would take it
+# for a folder of that name here; refused before anything is done.
+ifneq ($(call asked,install),)
+ifeq ($(filter /%,$(PREFIX)),)
+$(error PREFIX=$(PREFIX) is not an absolute path, which an install needs (a ~ there is one \
+  that the shell did not expand, as /bin/sh does not): write PREFIX=$$HOME/.local, which every \
+  shell expands)
+endif
+endif
 
 .PHONY: install uninstall deb
 # Root installing another user's tree installs that user's build as it is, so that no file
 # of the build becomes root's.
 install: packages
+	@target="$(DESTDIR)$(PREFIX)"; \
+	while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
+	if [ ! -w "$$target" ]; then \
+	  echo "You cannot write to $$target: install for you alone with PREFIX=\$$HOME/.local," \
+	       "or into $(PREFIX) as root (sudo make install, or su -c 'make install')." >&2; \
+	  exit 1; \
+	fi
 	@if [ -O . ]; then \
-	  [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; \
+	  [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) configure; \
 	  cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel; \
 	elif [ ! -x $(BUILD_DIR)/quorvel ]; then \
 	  echo "Nothing built yet: run make as $$(stat -c %U .) first, then install as root." >&2; \
 	  exit 1; \
 	fi
-	@rm -f $(MANIFEST)
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+	@rm -f $(MANIFEST) $(NEW_FOLDERS)
+	DESTDIR="$(DESTDIR)" QUORVEL_NEW_FOLDERS="$(abspath $(NEW_FOLDERS))" \
+	  cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 	@sed 's|^|$(DESTDIR)|' $(MANIFEST) | sort -u - $(wildcard $(INSTALLED)) >$(INSTALLED).new
 	@mv $(INSTALLED).new $(INSTALLED) && rm $(MANIFEST)
+	@sort -u $(NEW_FOLDERS) $(wildcard $(INSTALLED_FOLDERS)) >$(INSTALLED_FOLDERS).new
+	@mv $(INSTALLED_FOLDERS).new $(INSTALLED_FOLDERS) && rm $(NEW_FOLDERS)
 
 uninstall:
-	cmake -DMANIFEST=$(INSTALLED) -P cmake/uninstall.cmake
+	cmake -DMANIFEST=$(INSTALLED) -DFOLDERS=$(INSTALLED_FOLDERS) -P cmake/uninstall.cmake
 
 deb: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel

@@ -5,6 +5,7 @@
 
 #include "app/About.h"
 #include "platform/core/application.h"
+#include "platform/registry/registry_object.h"
 #include "platform/winapi/notify_icon.h"
 #include "platform/winapi/window_calls.h"
 
@@ -98,7 +99,19 @@ void TMainForm::FormActivate(TObject* Sender) {
 
 void TMainForm::ExitClick(TObject*) {
   if (Program.TrayIconData) Shell_NotifyIcon(NIM_DELETE, Program.TrayIconData.get());
-  SaveSettings();
+  if (!Program.SaveRefused) {
+    // A refused save leaves the flag set and the program running, so that the user can mend
+    // the cause and choose Exit again.
+    Program.SaveRefused = true;
+    SaveSettings();
+  } else {
+    // Chosen again: one more try, then the program ends whatever the save meets, for the
+    // menu must always let the user go. The cause has been told already.
+    try {
+      SaveSettings();
+    } catch (const forms::ERegistryException&) {
+    }
+  }
   PostQuitMessage(0);
 }
 

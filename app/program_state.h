@@ -24,6 +24,8 @@ struct TProgramState {
   bool Dragging = false;
   int32_t DragX = 0;
   int32_t DragY = 0;
+  // An Exit's save was refused: the next Exit ends whatever its save meets.
+  bool SaveRefused = false;
 };
 
 // Zero, false or empty when the program starts (start-up resets it).

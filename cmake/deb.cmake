@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VERSION 1.0)
-set(CPACK_PACKAGE_CONTACT "Quorvel developers")
+set(CPACK_PACKAGE_CONTACT "Quorvel developers <quorvel@brevantis.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "countdown clock to the new millennium")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "A small borderless clock face that counts the days, hours, minutes and seconds\n\

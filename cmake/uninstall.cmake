@@ -1,9 +1,12 @@
 # Removes every file that `make install` wrote, as the list it kept names them (DESTDIR
-# included), then the list:
-#   cmake -DMANIFEST=<build>/installed-by-USER.txt -P uninstall.cmake
-if(NOT DEFINED MANIFEST)
-  message(FATAL_ERROR "uninstall: MANIFEST is not set")
-endif()
+# included), then each folder it made that is empty now, then the lists:
+#   cmake -DMANIFEST=<build>/installed-by-USER.txt
+#         -DFOLDERS=<build>/installed-by-USER-folders.txt -P uninstall.cmake
+foreach(var MANIFEST FOLDERS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "uninstall: ${var} is not set")
+  endif()
+endforeach()
 if(NOT EXISTS ${MANIFEST})
   message(FATAL_ERROR "uninstall: no ${MANIFEST}: nothing was installed from this build")
 endif()
@@ -16,4 +19,21 @@ foreach(path ${installed})
     message(STATUS "Already gone: ${path}")
   endif()
 endforeach()
-file(REMOVE ${MANIFEST})
+
+# A folder sorts before the folders inside it, so the reverse order empties each one first.
+# One that still holds something (put there by another program) stays.
+set(folders "")
+if(EXISTS ${FOLDERS})
+  file(STRINGS ${FOLDERS} folders)
+endif()
+list(SORT folders ORDER DESCENDING)
+foreach(folder ${folders})
+  if(IS_DIRECTORY ${folder} AND NOT IS_SYMLINK ${folder})
+    file(GLOB left ${folder}/* ${folder}/.*)
+    if(NOT left)
+      message(STATUS "Removing the empty folder ${folder}")
+      file(REMOVE_RECURSE ${folder})
+    endif()
+  endif()
+endforeach()
+file(REMOVE ${MANIFEST} ${FOLDERS})

@@ -165,5 +165,38 @@ TEST(About, ACloseRequestOnlyHidesIt) {
   EXPECT_EQ(s.Main().OnTop->Checked, mark);  // the clock's activation applied it
 }
 
+// A frame of any size, as a window manager or any peer may claim one, makes the window's
+// outer size saturate rather than wrap: centring keeps it at the corner, and where the frame
+// leaves the client area in reach a click still closes it.
+struct FrameCase {
+  const char* name;
+  TRect frame;
+  bool client_in_reach;
+};
+
+class AboutHugeFrame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(AboutHugeFrame, SaturatesTheOuterSize) {
+  TScenario s(kDay);
+  s.Display().dialog_frame = GetParam().frame;
+  ASSERT_TRUE(s.Start());
+  s.ChooseFromMenu({20, 20}, "About");
+  TAbout& a = s.About();
+  ASSERT_TRUE(a.Visible());
+  EXPECT_EQ(a.Width(), INT32_MAX);
+  EXPECT_EQ(a.Height(), INT32_MAX);
+  EXPECT_EQ(a.Left(), 0);
+  EXPECT_EQ(a.Top(), 0);
+  TPoint origin = a.ClientOrigin();
+  s.Click({SaturatingAdd(origin.x, 5), SaturatingAdd(origin.y, 5)});
+  EXPECT_EQ(a.Visible(), !GetParam().client_in_reach);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AboutHugeFrame,
+    ::testing::Values(FrameCase{"OnEverySide", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, false},
+                      FrameCase{"RightAndBottom", {0, 0, INT32_MAX, INT32_MAX}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quorvel::testing

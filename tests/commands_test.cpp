@@ -53,20 +53,27 @@ INSTANTIATE_TEST_SUITE_P(FaceAndLabels, MenuOpens,
                                            MenuCase{0, TMouseButton::mbMiddle},
                                            MenuCase{2, TMouseButton::mbMiddle}));
 
-// Where the menu opens: its top-left at the point, or, where it would run off the screen,
-// flipped to the left of and above the point, so that the pointer rests at a corner of the
-// menu and never on an item.
+// Where the menu opens: its top-left at the point, or, where it would run off the monitor
+// that holds the point, flipped to the left of and above the point, so that the pointer rests
+// at a corner of the menu and never on an item.
 struct PlaceCase {
   const char* name;
   TPoint press;
   bool flip_x, flip_y;
+  TSize screen = {1024, 768};
+  std::vector<TRect> monitors = {};  // none: the screen is one
+  TRect room = {0, 0, 1024, 768};    // the monitor the menu keeps to
 };
+
+const TRect kLeftMonitor{0, 0, 1024, 768};
+const TRect kRightMonitor{1024, 0, 2048, 768};
 
 class MenuPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(MenuPlace, KeepsThePointerAtACorner) {
   const PlaceCase& c = GetParam();
-  TScenario s(kDay);
+  TScenario s(kDay, c.screen);
+  s.Display().monitors = c.monitors;
   ASSERT_TRUE(s.Start());
   s.Main().SetLeft(c.press.x - 100);  // the press lands on HMS
   s.Main().SetTop(c.press.y - 10);
@@ -81,15 +88,55 @@ TEST_P(MenuPlace, KeepsThePointerAtACorner) {
   ASSERT_FALSE(menu.Empty());
   EXPECT_EQ(c.flip_x ? menu.right : menu.left, c.press.x);
   EXPECT_EQ(c.flip_y ? menu.bottom : menu.top, c.press.y);
-  EXPECT_TRUE(menu.left >= 0 && menu.top >= 0 && menu.right <= 1024 && menu.bottom <= 768);
+  EXPECT_EQ(c.room.Intersect(menu), menu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MenuPlace,
-                         ::testing::Values(PlaceCase{"Fits", {300, 300}, false, false},
-                                           PlaceCase{"RightEdge", {1000, 300}, true, false},
-                                           PlaceCase{"BottomEdge", {300, 750}, false, true},
-                                           PlaceCase{"Corner", {1000, 750}, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuPlace,
+    ::testing::Values(
+        PlaceCase{"Fits", {300, 300}, false, false},
+        PlaceCase{"RightEdge", {1000, 300}, true, false},
+        PlaceCase{"BottomEdge", {300, 750}, false, true},
+        PlaceCase{"Corner", {1000, 750}, true, true},
+        // Two monitors side by side: the seam is an edge for a menu on either side of it.
+        PlaceCase{"BeforeTheSeam",
+                  {1000, 320},
+                  true,
+                  false,
+                  {2048, 768},
+                  {kLeftMonitor, kRightMonitor},
+                  kLeftMonitor},
+        PlaceCase{"PastTheSeam",
+                  {1030, 320},
+                  false,
+                  false,
+                  {2048, 768},
+                  {kLeftMonitor, kRightMonitor},
+                  kRightMonitor},
+        PlaceCase{"RightMonitorsCorner",
+                  {2040, 750},
+                  true,
+                  true,
+                  {2048, 768},
+                  {kLeftMonitor, kRightMonitor},
+                  kRightMonitor},
+        // The primary on the right changes nothing for a point on the left.
+        PlaceCase{"BeforeTheSeamOfAPrimaryOnTheRight",
+                  {1000, 320},
+                  true,
+                  false,
+                  {2048, 768},
+                  {kRightMonitor, kLeftMonitor},
+                  kLeftMonitor},
+        // One above the other.
+        PlaceCase{"AboveTheSeam",
+                  {300, 750},
+                  false,
+                  true,
+                  {1024, 1536},
+                  {kLeftMonitor, {0, 768, 1024, 1536}},
+                  kLeftMonitor}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Menu, FromTheTrayOpensWithItsBottomRightAtTheTraysPoint) {
   TScenario s(kDay);

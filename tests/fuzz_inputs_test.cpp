@@ -2,6 +2,7 @@
 // (tests/fuzz/<target>/seeds and .../found), so that what was mended stays mended.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,9 +20,13 @@ class FuzzInputs : public ::testing::TestWithParam<const char*> {};
 TEST_P(FuzzInputs, AreHandledAsTheirTargetExpects) {
   const TCheck check = FindCheck(GetParam());
   ASSERT_NE(check, nullptr);
+  // tests/fuzz of the tree under test; CTest sets it.
+  const char* inputs_folder = std::getenv("QUORVEL_FUZZ_INPUTS");
+  ASSERT_NE(inputs_folder, nullptr)
+      << "QUORVEL_FUZZ_INPUTS is not set: run the tests with ctest, or set it to tests/fuzz";
   int inputs = 0;
   for (const char* kind : {"seeds", "found"}) {
-    const fs::path folder = fs::path(QUORVEL_FUZZ_INPUTS) / GetParam() / kind;
+    const fs::path folder = fs::path(inputs_folder) / GetParam() / kind;
     if (!fs::exists(folder)) continue;
     for (const auto& entry : fs::directory_iterator(folder)) {
       std::ifstream in(entry.path(), std::ios::binary);

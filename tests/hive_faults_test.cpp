@@ -25,6 +25,7 @@
 #include "platform/registry/hive_file.h"
 #include "platform/registry/registry.h"
 #include "tests/harness.h"
+#include "tests/lock_holder.h"
 
 namespace quorvel::testing {
 namespace {
@@ -91,7 +92,8 @@ struct TFaultCase {
   std::function<std::string(const TPlace&)> make;
   std::vector<std::string> boxes;  // what each box shown at start-up begins with, in order
   TKept kept;
-  int disk_fault = 0;  // the errno every write of a temporary file fails with
+  int disk_fault = 0;                // the errno every write of a temporary file fails with
+  bool stopped_lock_holder = false;  // a stopped program keeps the lock through start-up
 };
 
 // The box texts name the settings path; "@" stands for it.
@@ -227,6 +229,14 @@ const TFaultCase kFaultCases[] = {
      },
      {Damaged("it is larger than 1 MiB")},
      TKept::kSetAside},
+    // Read all the same: every write replaces the file whole.
+    {"LockKeptByAStoppedProgram",
+     [](const TPlace& p) { return File(p, StoredHive()); },
+     {"The registry file @ is locked by another program that does not let go of it, so "
+      "the settings cannot be saved for now."},
+     TKept::kAsItWas,
+     0,
+     true},
     {"KeyNestedTooDeep",
      [](const TPlace& p) {
        std::string path = "HKEY_CURRENT_USER\\Software\\Other";
@@ -351,9 +361,13 @@ TEST_P(SettingsFault, StartsToldAndKeepsTheUsersBytes) {
   fs::create_directory(place.config());
   const std::string bytes = c.make(place);
   const fs::file_type made = fs::symlink_status(place.hive()).type();
+  if (c.stopped_lock_holder) WriteFile(place.hive() + ".lock", "");  // the user's, as before
   if (RunsAsNobody()) GiveToNobody(place.dir);
+  const pid_t holder = c.stopped_lock_holder ? StoppedLockHolder(place.hive()) : 0;
+  ASSERT_GE(holder, 0);
 
   const TStartOutcome outcome = StartInChild(place.hive(), c.disk_fault);
+  if (holder > 0) EndLockHolder(holder);
   EXPECT_TRUE(outcome.started);
   EXPECT_TRUE(outcome.visible);
   ASSERT_EQ(outcome.boxes.size(), c.boxes.size());
@@ -425,6 +439,213 @@ TValues StoredValuesIn(const std::string& text) {
   std::optional<THive> hive = ParseHive(text);
   for (const char* name : kWriteOrder) values[name] = hive ? Dword(*hive, kProductPath, name) : 0;
   return values;
+}
+
+// ---- Exit when the settings cannot be saved ----
+
+// Runs `body` in a child process, as the user nobody when the test runs as root; what it
+// returns, or nullopt when the child did not end by itself (a hang ends at the alarm).
+std::optional<std::string> InChild(const std::function<std::string()>& body) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    close(out[0]);
+    alarm(30);
+    if (RunsAsNobody()) {
+      const passwd* nobody = getpwnam("nobody");
+      if (!nobody || setgroups(0, nullptr) != 0 ||
+          setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+          setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+        _exit(3);
+      }
+    }
+    const std::string report = body();
+    ssize_t written = write(out[1], report.data(), report.size());
+    _exit(written == ssize_t(report.size()) ? 0 : 4);
+  }
+  close(out[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return report;
+}
+
+struct TExitCase {
+  const char* name;
+  // Makes the case's cause out of a stored hive the user owns; "mends" it when `mend`.
+  std::function<void(const TPlace&, bool mend)> make;
+  // The boxes of each Exit, in order, until one ends the program.
+  std::vector<std::vector<std::string>> exits;
+  bool mended = false;  // the cause is mended before the second Exit, which then saves
+  int disk_fault = 0;
+  bool lock_kept = false;  // another open of the lock keeps it from just after start-up
+};
+
+void PrintTo(const TExitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const std::string kFailedTop = "Failed to set data for 'Top'.";
+
+// A folder of another user's that this user may enter but not write in.
+void OthersFolder(const TPlace& p, bool mend) {
+  if (RunsAsNobody()) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_EQ(chown(p.config().c_str(), mend ? nobody->pw_uid : 0, mend ? nobody->pw_gid : 0), 0);
+    ASSERT_EQ(chmod(p.config().c_str(), 0755), 0);
+  } else {
+    ASSERT_EQ(chmod(p.config().c_str(), mend ? 0700 : 0555), 0);
+  }
+}
+
+const TExitCase kExitCases[] = {
+    // Never written, so not tried: told, and the program ends.
+    {"ReadOnlyFile",
+     [](const TPlace& p, bool) { ASSERT_EQ(chmod(p.hive().c_str(), 0444), 0); },
+     {{"The registry file @ is read-only, so the settings are not saved."}}},
+    // The atomic save needs the folder, even for a file anyone may write.
+    {"WritableFileInAFolderTheUserCannotWrite",
+     [](const TPlace& p, bool mend) {
+       ASSERT_EQ(chmod(p.hive().c_str(), 0666), 0);
+       OthersFolder(p, mend);
+     },
+     {{"The settings cannot be saved in @ (Permission denied).", kFailedTop}, {}}},
+    {"FullDisk",
+     [](const TPlace&, bool) {},
+     {{"The settings cannot be saved in @ (No space left on device).", kFailedTop}, {}},
+     false,
+     ENOSPC},
+    {"FullDiskMendedBeforeTheSecondExit",
+     [](const TPlace&, bool) {},
+     {{"The settings cannot be saved in @ (No space left on device).", kFailedTop}, {}},
+     true,
+     ENOSPC},
+    {"LockKeptByAnotherProgram",
+     [](const TPlace&, bool) {},
+     {{"The registry file @ is locked by another program that does not let go of it, so "
+       "the settings cannot be saved for now."}},
+     false,
+     0,
+     true},
+};
+
+class ExitRefused : public ::testing::TestWithParam<TExitCase> {};
+
+// A refused save keeps the program, so the user can mend the cause and choose Exit again; but
+// an Exit chosen again ends it, saved or not, and the menu always lets the user go.
+TEST_P(ExitRefused, TheMenuAlwaysLetsTheUserGo) {
+  const TExitCase& c = GetParam();
+  char dir[] = "/tmp/quorvel-exit-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TPlace place{dir};
+  fs::create_directory(place.config());
+  WriteFile(place.hive(), StoredHive());
+  WriteFile(place.hive() + ".lock", "");
+  if (RunsAsNobody()) GiveToNobody(place.dir);
+  c.make(place, false);
+
+  const std::optional<std::string> report = InChild([&]() -> std::string {
+    TScenario s(kDay);
+    RegistryUseHive(place.hive());
+    RegistrySetLockWait(200);
+    int fault = c.disk_fault;
+    RegistrySetWriteFault(
+        [&](std::string_view stage) { return stage == "write-temp" ? fault : 0; });
+    if (!s.Start()) return "not started";
+    int kept_lock = -1;
+    if (c.lock_kept) {
+      kept_lock = open((place.hive() + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+      if (kept_lock < 0 || flock(kept_lock, LOCK_EX) != 0) return "lock not taken";
+    }
+    ChangeEverything(s, 300, 200, 2001, clLime, clNavy);
+    // One line per Exit: the texts of its boxes, then whether the program ended.
+    std::string lines;
+    for (int exit = 0; exit < 3 && !s.App().Terminated(); ++exit) {
+      if (exit == 1 && c.mended) fault = 0;
+      std::vector<std::string> texts(4);
+      s.QueueMenuChoice(s.On(s.Main().bmpClock, 20, 10), "Exit");
+      for (std::string& text : texts) s.AnswerMessageBox("OK", &text);
+      s.OpenMenu(s.On(s.Main().bmpClock, 20, 10));
+      for (const std::string& text : texts) {
+        if (!text.empty()) lines += text + "|";
+      }
+      lines += s.App().Terminated() ? "ended\n" : "stays\n";
+    }
+    RegistrySetWriteFault(nullptr);
+    return lines;
+  });
+  c.make(place, true);
+  OpenUp(place.dir);
+  ASSERT_TRUE(report) << "the program hung or crashed";
+  std::string expected;
+  for (size_t i = 0; i < c.exits.size(); ++i) {
+    for (const std::string& box : c.exits[i]) expected += Expand(box, place) + "|";
+    expected += i + 1 == c.exits.size() ? "ended\n" : "stays\n";
+  }
+  EXPECT_EQ(*report, expected);
+  if (c.mended) {
+    EXPECT_EQ(StoredValuesIn(ReadFile(place.hive())).at("Left"), 300u);
+  } else {
+    EXPECT_EQ(ReadFile(place.hive()), StoredHive());
+  }
+  fs::remove_all(place.dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitRefused, ExitRefused, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A signal to end the program ends its wait for a lock that a stopped program keeps: the
+// program ends at once, with code 0, and tells nothing.
+TEST(SettingsUnderFaults, AnEndSignalEndsTheWaitForALockAStoppedProgramKeeps) {
+  char dir[] = "/tmp/quorvel-wait-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TPlace place{dir};
+  fs::create_directory(place.config());
+  WriteFile(place.hive(), StoredHive());
+  WriteFile(place.hive() + ".lock", "");
+  if (RunsAsNobody()) GiveToNobody(place.dir);
+  const pid_t holder = StoppedLockHolder(place.hive());
+  ASSERT_GT(holder, 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    close(ready[0]);
+    alarm(30);
+    TScenario s(kDay);  // the end signals are caught from here on
+    RegistryUseHive(place.hive());
+    RegistrySetLockWait(60000);
+    std::string text;
+    s.AnswerMessageBox("OK", &text);
+    if (write(ready[1], "r", 1) != 1) _exit(5);
+    s.Start();
+    s.App().Run();
+    _exit(s.App().Terminated() && s.App().ExitCode() == 0 && text.empty() ? 0 : 6);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  usleep(300000);  // well inside the wait
+  kill(program, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EndLockHolder(holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(took, 5.0);
+  OpenUp(place.dir);
+  EXPECT_EQ(ReadFile(place.hive()), StoredHive());
+  fs::remove_all(place.dir);
 }
 
 // The program, started on the stored file, forks copies of itself that each choose Exit; the

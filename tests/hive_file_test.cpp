@@ -69,7 +69,8 @@ const TypeCase kTypeCases[] = {
     // Sequences a UTF-8 reader must refuse, so quoted text would not read back the same bytes.
     {"StringOverlongUtf8", {"s", REG_SZ, {0xe0, 0x80, 0xaf, 0}}, R"("s"=hex(1):e0,80,af,00)"},
     {"StringSurrogateInUtf8", {"s", REG_SZ, {0xed, 0xa0, 0x80, 0}}, R"("s"=hex(1):ed,a0,80,00)"},
-    {"StringPastUnicode", {"s", REG_SZ, {0xf4, 0x90, 0x80, 0x80, 0}},
+    {"StringPastUnicode",
+     {"s", REG_SZ, {0xf4, 0x90, 0x80, 0x80, 0}},
      R"("s"=hex(1):f4,90,80,80,00)"},
     {"StringCutShortUtf8", {"s", REG_SZ, {'a', 0xe2, 0x82, 0}}, R"("s"=hex(1):61,e2,82,00)"},
     {"ExpandString", {"e", REG_EXPAND_SZ, Text("%P%")}, R"("e"=hex(2):25,50,25,00)"},
@@ -127,9 +128,9 @@ const char kExport[] =
 
 THive ExpectedExport() {
   THive hive;
-  hive.comments = {"; exported by hand"};
   THiveKey& other = hive.Ensure({"HKEY_CURRENT_USER", "Software", "Other"});
   other.listed = true;
+  other.heading = {"; exported by hand"};  // right above the key's header
   other.SetValue({"", REG_SZ, Text("Grüße 𝄞")});
   other.SetValue({"Count", REG_DWORD, {42, 0, 0, 0}});
   other.SetValue({"Blob", REG_BINARY, {1, 2, 3, 4}});
@@ -317,6 +318,77 @@ TEST(HiveFile, WritesBackAHandEditedFileAsItWas) {
   // A value set again keeps its comments.
   hive->Find(kProduct)->SetValue({"Top", REG_DWORD, {0x63, 0, 0, 0}});
   EXPECT_EQ(FormatHive(*hive), Replace(kCommented, "dword:00000010", "dword:00000063"));
+}
+
+// Another program's file, as it wrote it: comments right above a key's header, and values
+// whose text this writer would put otherwise (a NUL inside quotes, bytes that are no UTF-8,
+// upper-case hex, blanks, a hex list broken where its writer chose).
+const char kOthersText[] =
+    "Windows Registry Editor Version 5.00\n"
+    "\n[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
+    "\"Top\"=dword:00000010\n"
+    "; the end of my settings\n"
+    "\n; my own notes\n"
+    "; two lines of them\n"
+    "[HKEY_CURRENT_USER\\Software\\Other]\n"
+    "\"Keep\"=\"m\0e\"\n"
+    "\"Bytes\"=\"m\xFF\xFE\xC3\x65\"\n"
+    "  \"Count\" = DWORD:2A ; upper case\n"
+    "\"Blob\"=hex:01,02,\\\n"
+    "\t03\n"
+    "\n; above the last key\n"
+    "[HKEY_CURRENT_USER\\Software\\Last]\n";
+const std::string kOthersFile(kOthersText, sizeof kOthersText - 1);  // with its NUL
+
+// What the program does not change is written back byte for byte, in every encoding, when it
+// changes a value beside it.
+TEST(HiveFile, WhatTheProgramDoesNotChangeStaysAsTheUserWroteIt) {
+  const std::string utf8 = kOthersFile;
+  const std::string crlf = Replace(utf8, "\n", "\r\n");
+  const std::string valid = Replace(crlf, "m\xFF\xFE\xC3\x65", "m\xC3\xA9");  // UTF-16 holds text
+  const struct {
+    const char* label;
+    std::string bytes;
+  } files[] = {{"LF", utf8}, {"CRLF", crlf}, {"UTF-16LE", Utf16Le(valid)}};
+  for (const auto& file : files) {
+    std::optional<THive> hive = ParseHive(file.bytes);
+    ASSERT_TRUE(hive) << file.label;
+    const THiveKey* other = hive->Find({"HKEY_CURRENT_USER", "Software", "Other"});
+    ASSERT_TRUE(other) << file.label;
+    EXPECT_EQ(other->FindValue("Keep")->data, (Bytes{'m', 0, 'e', 0})) << file.label;
+    EXPECT_EQ(other->FindValue("Blob")->data, (Bytes{1, 2, 3})) << file.label;
+    EXPECT_EQ(other->heading, (std::vector<std::string>{"; my own notes", "; two lines of them"}))
+        << file.label;
+    EXPECT_EQ(FormatHive(*hive), file.bytes) << file.label;
+    hive->Find(kProduct)->SetValue({"Top", REG_DWORD, {0x42, 0, 0, 0}});
+    const std::string changed = FormatHive(*hive);
+    const std::string expected = file.label == std::string("UTF-16LE")
+                                     ? Utf16Le(Replace(valid, "dword:00000010", "dword:00000042"))
+                                     : Replace(file.bytes, "dword:00000010", "dword:00000042");
+    EXPECT_EQ(changed, expected) << file.label;
+  }
+}
+
+// A value given other data, or another type, is written in this writer's own form.
+TEST(HiveFile, AChangedValueIsWrittenAfresh) {
+  std::optional<THive> hive = ParseHive(kOthersFile);
+  ASSERT_TRUE(hive);
+  THiveKey* other = hive->Find({"HKEY_CURRENT_USER", "Software", "Other"});
+  other->SetValue({"Count", REG_DWORD, {0x2b, 0, 0, 0}});
+  other->SetValue({"Keep", REG_BINARY, {'m', 0, 'e', 0}});
+  const std::string text = FormatHive(*hive);
+  EXPECT_NE(text.find("\n\"Count\"=dword:0000002b ; upper case\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\"Keep\"=hex:6d,00,65,00\n"), std::string::npos) << text;
+  // A line repeated in the file: the last one's data, and the first one's remark, are kept.
+  hive = ParseHive(kOthersFile +
+                   "[HKEY_CURRENT_USER\\Software\\Other]\n"
+                   "\"Count\"=dword:7\n");
+  ASSERT_TRUE(hive);
+  const THiveValue* count =
+      hive->Find({"HKEY_CURRENT_USER", "Software", "Other"})->FindValue("Count");
+  EXPECT_EQ(count->data, (Bytes{7, 0, 0, 0}));
+  EXPECT_EQ(count->remark, "; upper case");
+  EXPECT_EQ(ParseHive(FormatHive(*hive)), hive);
 }
 
 // Written back in its own header, encoding and line ends, byte for byte.

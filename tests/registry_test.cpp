@@ -3,7 +3,10 @@
 #include "platform/posix/hive_file_store.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +29,7 @@
 #include "platform/registry/hive_file.h"
 #include "platform/registry/registry_object.h"
 #include "tests/hive_print.h"
+#include "tests/lock_holder.h"
 
 namespace forms {
 namespace {
@@ -57,6 +62,7 @@ class RegistryTest : public testing::Test {
   }
   void TearDown() override {
     RegistrySetWriteFault(nullptr);
+    RegistrySetLockWait(kLockWaitMs);
     RegistrySetNoticeHandler(nullptr);
     fs::remove_all(dir_);
   }
@@ -595,6 +601,15 @@ TEST_F(RegistryTest, AReadOnlyFileIsLeftAloneAndToldOnce) {
   EXPECT_EQ(SetDword(key, "Left", 2), ERROR_ACCESS_DENIED);
   EXPECT_EQ(ReadFile(hive_), before);
   EXPECT_EQ(Query(key, "Top")->data, (Bytes{1, 0, 0, 0}));
+  // A key asked for to write in is refused at once, even where it exists; for reading it opens.
+  HKEY again = 0;
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProduct, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &again, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProduct, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_READ, nullptr, &again, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(Open(kProduct, &again), ERROR_SUCCESS);
   EXPECT_EQ(notices_, std::vector<std::string>{"The registry file " + hive_ +
                                                " is read-only, so the settings are not saved."});
   // Made writable again, it takes the next save.
@@ -657,6 +672,135 @@ TEST_F(RegistryTest, TheLockIsLetGoWhileANoticeIsUp) {
   EXPECT_FALSE(Query(key, "Top"));
   EXPECT_EQ(free_while_told, std::vector<bool>{true});
   EXPECT_FALSE(LockIsFree(hive_));  // and taken again
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The lock is waited for a few seconds, not for ever; the user is told once, reads go on, and
+// changes are refused at once until the registry object goes. The next one waits again.
+TEST_F(RegistryTest, ALockThatAStoppedProgramKeepsIsWaitedForAFewSecondsAndTold) {
+  alarm(60);  // a wait without end would hang the test
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  const pid_t holder = quorvel::testing::StoppedLockHolder(hive_);
+  ASSERT_GT(holder, 0);
+  const std::string held = "The registry file " + hive_ +
+                           " is locked by another program that does not let go of it, so " +
+                           "the settings cannot be saved for now.";
+  auto start = std::chrono::steady_clock::now();
+  {
+    TRegistry reg;
+    const double waited = SecondsSince(start);
+    EXPECT_GE(waited, kLockWaitMs / 1000.0 - 0.1);
+    EXPECT_LT(waited, kLockWaitMs / 1000.0 + 2);
+    EXPECT_EQ(notices_, std::vector<std::string>{held});
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Query(key, "Top")->data, (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(SetDword(key, "Top", 2), ERROR_SHARING_VIOLATION);
+    HKEY again = 0;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProduct, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &again, nullptr),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_LT(SecondsSince(start), 0.5);  // none of them waited again
+  }
+  RegistrySetLockWait(200);
+  start = std::chrono::steady_clock::now();
+  {
+    TRegistry reg;
+    EXPECT_GE(SecondsSince(start), 0.19);
+    EXPECT_EQ(SetDword(key, "Top", 2), ERROR_SHARING_VIOLATION);
+  }
+  EXPECT_EQ(notices_.size(), 1u);  // told once
+  quorvel::testing::EndLockHolder(holder);
+  {
+    TRegistry reg;
+    EXPECT_EQ(SetDword(key, "Top", 3), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(FileKey(kProductPath)->FindValue("Top")->data, (Bytes{3, 0, 0, 0}));
+  alarm(0);
+}
+
+// Runs `body` in a child process as the user nobody when the test runs as root, else as the
+// test's own user; the child's exit code, 99 when it could not become nobody.
+int InChildAsUser(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    alarm(30);
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (!nobody || setgroups(0, nullptr) != 0 ||
+          setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+          setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+        _exit(99);
+      }
+    }
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A run as root in another user's settings folder leaves what it makes to that user.
+TEST_F(RegistryTest, WhatRootMakesInAUsersFolderIsTheUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string folder = dir_ + "/config/quorvel";
+  fs::create_directory(dir_ + "/config");
+  ASSERT_EQ(chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(chown((dir_ + "/config").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const std::string hive = folder + "/registry.reg";
+  RegistryUseHive(hive);
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  for (const std::string& made : {folder, hive, hive + ".lock"}) {
+    struct stat st;
+    ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_uid, nobody->pw_uid) << made;
+    EXPECT_EQ(st.st_gid, nobody->pw_gid) << made;
+    EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << made;
+  }
+  // The user's own run saves there afterwards.
+  EXPECT_EQ(InChildAsUser([&] {
+              RegistryUseHive(hive);
+              HKEY mine = 0;
+              if (Open(kProduct, &mine) != ERROR_SUCCESS) return 1;
+              return SetDword(mine, "Top", 2) == ERROR_SUCCESS ? 0 : 2;
+            }),
+            0);
+  std::optional<THive> saved = ParseHive(ReadFile(hive));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Find(kProductPath)->FindValue("Top")->data, (Bytes{2, 0, 0, 0}));
+}
+
+// A lock file the user may not open (one an earlier root run left root's) does not keep the
+// user's own file from being saved.
+TEST_F(RegistryTest, ALockFileTheUserCannotOpenDoesNotStopTheSave) {
+  HKEY key = Create(kProduct);
+  ASSERT_EQ(SetDword(key, "Top", 1), ERROR_SUCCESS);
+  const std::string lock = hive_ + ".lock";
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    for (const std::string& path : {dir_, hive_}) {
+      ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chown(lock.c_str(), 0, 0), 0);  // root's, mode 0600
+  } else {
+    ASSERT_EQ(chmod(lock.c_str(), 0), 0);
+  }
+  EXPECT_EQ(InChildAsUser([&] {
+              RegistryUseHive(hive_);
+              HKEY mine = 0;
+              if (Open(kProduct, &mine) != ERROR_SUCCESS) return 1;
+              TRegistryLock whole;
+              return SetDword(mine, "Top", 2) == ERROR_SUCCESS ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(FileKey(kProductPath)->FindValue("Top")->data, (Bytes{2, 0, 0, 0}));
 }
 
 TEST(HiveStore, ATransactionThatThrowsLetsGoOfTheLock) {

@@ -454,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "[HKEY_CURRENT_USER\\Software\\Brevantis]\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A file kept by hand keeps its header, line ends, comments and other data through Exit.
+// A file kept by hand keeps its header, line ends, comments where they stand, and other
+// programs' values as they were written, through Exit.
 TEST_F(Settings, ExitKeepsTheShapeOfAHandKeptFile) {
   const std::string kept =
       "REGEDIT4\r\n"
@@ -469,8 +470,10 @@ TEST_F(Settings, ExitKeepsTheShapeOfAHandKeptFile) {
       "\"LED Color\"=dword:000000ff\r\n"
       "\"Background Color\"=dword:00ff0000\r\n"
       "; the end of my settings\r\n"
-      "\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-      "\"Path\"=hex(2):25,50,25,00\r\n";
+      "\r\n; my own notes\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "\"Path\"=hex(2):25,50,25,00\r\n"
+      "\"Name\"=\"caf\xE9\" ; ANSI\r\n";
   TScenario s(kDay);
   s.SetHive(kept);
   ASSERT_TRUE(s.Start());

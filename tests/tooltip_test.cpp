@@ -123,13 +123,17 @@ struct PlaceCase {
   const char* name;
   TPoint tray_corner;  // -1: the screen's right edge
   bool above;
+  TSize screen = {1024, 768};
+  std::vector<TRect> monitors = {};  // none: the screen is one
+  TRect room = {0, 0, 1024, 768};    // the monitor the tip keeps to
 };
 
 class TooltipPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(TooltipPlace, StaysOnTheScreenAndOffThePointer) {
-  TScenario s(kDay);
+  TScenario s(kDay, GetParam().screen);
   s.Display().tray_corner = GetParam().tray_corner;
+  s.Display().monitors = GetParam().monitors;
   ASSERT_TRUE(s.Start());
   s.Tick(2);
   uint32_t key = s.Display().Tray().begin()->first;
@@ -141,7 +145,7 @@ TEST_P(TooltipPlace, StaysOnTheScreenAndOffThePointer) {
   const TTipWindow* tip = NotificationArea().ShownTip();
   ASSERT_NE(tip, nullptr);
   TRect box = TRect::FromSize(tip->Left(), tip->Top(), tip->Width(), tip->Height());
-  EXPECT_EQ(TRect::FromSize(0, 0, 1024, 768).Intersect(box), box);
+  EXPECT_EQ(GetParam().room.Intersect(box), box);
   EXPECT_FALSE(box.Contains(pointer.x, pointer.y));
   if (GetParam().above) {
     EXPECT_EQ(box.bottom, slot.top - 2);
@@ -158,7 +162,27 @@ TEST_P(TooltipPlace, StaysOnTheScreenAndOffThePointer) {
 INSTANTIATE_TEST_SUITE_P(Table, TooltipPlace,
                          ::testing::Values(PlaceCase{"TrayAtTheTopRight", {-1, 2}, false},
                                            PlaceCase{"TrayAtTheBottomRight", {-1, 734}, true},
-                                           PlaceCase{"TrayAtTheBottomLeft", {40, 734}, true}),
+                                           PlaceCase{"TrayAtTheBottomLeft", {40, 734}, true},
+                                           // Next to the seam of two monitors, and at the
+                                           // bottom of the upper of two.
+                                           PlaceCase{"TrayBeforeTheSeam",
+                                                     {1020, 2},
+                                                     false,
+                                                     {2048, 768},
+                                                     {{0, 0, 1024, 768}, {1024, 0, 2048, 768}},
+                                                     {0, 0, 1024, 768}},
+                                           PlaceCase{"TrayPastTheSeam",
+                                                     {1060, 2},
+                                                     false,
+                                                     {2048, 768},
+                                                     {{0, 0, 1024, 768}, {1024, 0, 2048, 768}},
+                                                     {1024, 0, 2048, 768}},
+                                           PlaceCase{"TrayAboveTheSeam",
+                                                     {-1, 734},
+                                                     true,
+                                                     {1024, 1536},
+                                                     {{0, 0, 1024, 768}, {0, 768, 1024, 1536}},
+                                                     {0, 0, 1024, 768}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

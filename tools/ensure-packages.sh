@@ -7,19 +7,30 @@ for p in "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-install="apt-get install -y --no-install-recommends ${missing[*]}"
+# No questions: the packages ask none that matter, and without a terminal debconf would say
+# at length that it cannot ask them.
+install="DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get -o DPkg::Lock::Timeout=600 update -qq
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 else
+  with_su="with su (it asks for root's password):
+  su -c 'apt-get update && $install'"
+  with_sudo="with sudo:
+  sudo apt-get update && sudo $install"
+  # The line that works here comes first.
+  if command -v sudo >/dev/null 2>&1; then
+    ways="$with_sudo
+or, $with_su"
+  else
+    ways="$with_su
+or, where sudo is set up, $with_sudo"
+  fi
   cat >&2 <<MESSAGE
 These Debian packages are missing: ${missing[*]}
-Install them as root, with sudo:
-  sudo apt-get update && sudo $install
-or, where there is no sudo, with su (it asks for root's password):
-  su -c 'apt-get update && $install'
+Install them as root, $ways
 then run the same make command again.
 MESSAGE
   exit 1

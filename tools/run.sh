@@ -17,13 +17,25 @@ if [ -n "${DISPLAY:-}" ]; then
   exit 1
 fi
 
-# The server picks a free display number itself and writes it to the pipe.
+# The server picks a free display number itself and writes it to the pipe. It runs in a
+# session of its own, so that the Ctrl-C of the terminal reaches the clock and not the server
+# it draws on: the clock ends first, quietly, and the server after it.
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$numfile" \
+  >/dev/null 2>&1 &
 xvfb=$!
 app=
-trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -f "$numfile"
-  [ -n "$app" ] && remove_faked_clock_leftovers $app' EXIT
+end_all() {
+  if [ -n "$app" ]; then
+    kill "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    remove_faked_clock_leftovers "$app"
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -f "$numfile"
+}
+trap end_all EXIT
 trap 'exit 130' INT TERM
 for _ in $(seq 100); do
   grep -q '^[0-9][0-9]*$' "$numfile" && break

@@ -291,7 +291,11 @@ void TApplication::DispatchMouse(const TQueued& item) {
   }
   TWindow* form = windows_.CaptureForm();
   if (!form) form = windows_.FindWindow(item.surface);
-  if (!form || !form->TakesFocus() || !form->Visible() || !form->Enabled()) return;
+  if (!form || !form->TakesFocus() || !form->Visible()) return;
+  if (!form->Enabled()) {
+    if (item.action == TMouseAction::kPress) windows_.BringModalToFront();
+    return;
+  }
   // A press that focuses the window comes after the window system's report of that focus,
   // so the window's activation has run, and may have hidden it.
   form->MouseInput(item.action, item.button, item.point, item.shift);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/font_request.h"
 #include "platform/core/geometry.h"
@@ -117,7 +118,10 @@ class TBackend : public TTrayIcons {
 
   // The widths of a kDialog frame around its client area (left, top, right, bottom).
   virtual TRect DialogFrame() = 0;
+  // The whole screen, and the monitors it is made of, as parts of it, the primary first;
+  // none where the window system tells of none.
   virtual TSize ScreenSize() = 0;
+  virtual std::vector<TRect> Monitors() = 0;
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
 
   // The operating-system services this window system runs on: the core's clock, and the

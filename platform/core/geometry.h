@@ -11,6 +11,10 @@ constexpr int SaturatingAdd(int a, int b) {
   int64_t sum = int64_t(a) + b;
   return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int(sum);
 }
+constexpr int SaturatingSub(int a, int b) {
+  int64_t difference = int64_t(a) - b;
+  return difference > INT32_MAX ? INT32_MAX : difference < INT32_MIN ? INT32_MIN : int(difference);
+}
 
 struct TPoint {
   int x = 0;

@@ -34,6 +34,8 @@ class TSettingsStore {
   // Sets it; a value set to what it holds already changes nothing.
   virtual int32_t SetValue(const TKeyPath& path, std::string_view name,
                            const TStoredValue& value) = 0;
+  // Why a change would be refused now, without waiting for anything; 0 when one may be tried.
+  virtual int32_t Refusal() = 0;
 
   // From the first Hold to the last Release the calls in between run as one sequence against
   // other programs'; Pause and Resume let others in while the user reads a notice.
@@ -46,6 +48,8 @@ class TSettingsStore {
   // Test seam of a store that writes files: consulted before each step that changes them;
   // an errno makes that step fail so.
   virtual void SetWriteFault(std::function<int(std::string_view stage)>) {}
+  // Test seam of a store that others may lock: how long a change waits for them.
+  virtual void SetLockWait(int /*ms*/) {}
 };
 
 }  // namespace forms

@@ -98,9 +98,12 @@ void TWindowList::Activate(TWindow* window) {
 
 void TWindowList::FocusIn(HWND handle) {
   TWindow* window = FindWindow(handle);
-  if (!window || !window->Visible() || !window->Enabled()) return;
-  if (!window->TakesFocus()) return;
-  if (focused_ != window) TakeFocus(window);
+  if (!window || !window->Visible() || !window->TakesFocus()) return;
+  if (!window->Enabled()) {
+    BringModalToFront();
+  } else if (focused_ != window) {
+    TakeFocus(window);
+  }
 }
 
 void TWindowList::SetIconic(HWND handle, bool iconic) {
@@ -111,6 +114,10 @@ void TWindowList::SetIconic(HWND handle, bool iconic) {
   } else {
     std::erase(iconic_, handle);
   }
+}
+
+bool TWindowList::Iconic(HWND handle) const {
+  return std::find(iconic_.begin(), iconic_.end(), handle) != iconic_.end();
 }
 
 void TWindowList::RestoreIconic() {
@@ -159,6 +166,17 @@ void TWindowList::EndModal(TWindow* dialog) {
   if (it == modal_stack_.end()) return;
   for (TWindow* w : it->second) w->enabled_ = true;
   modal_stack_.erase(it);
+}
+
+void TWindowList::BringModalToFront() {
+  if (modal_stack_.empty()) return;
+  TWindow* dialog = modal_stack_.back().first;
+  if (!dialog->Visible()) return;
+  if (Iconic(dialog->Handle())) {
+    SetIconic(dialog->Handle(), false);
+    backend_.ShowSurface(dialog->Handle(), false);
+  }
+  Activate(dialog);
 }
 
 bool TWindowList::SetApplicationTopmost(bool topmost) {

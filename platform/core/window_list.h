@@ -39,6 +39,8 @@ class TWindowList {
   // The window manager iconified a window of the program (the application window among
   // them), or brought it back. The program's own idea of what is visible stays as it was.
   void SetIconic(HWND handle, bool iconic);
+  bool Iconic(HWND handle) const;
+  bool AnyIconic() const { return !iconic_.empty(); }
   // Brings every iconified window back, so that a click on the tray icon or the taskbar
   // entry never leaves the clock lost among the window manager's icons.
   void RestoreIconic();
@@ -55,6 +57,10 @@ class TWindowList {
   // While a modal dialog runs the program's other windows take no input.
   void BeginModal(TWindow* dialog);
   void EndModal(TWindow* dialog);
+  // A press on a window that a modal dialog disables, or the window system focusing one:
+  // the dialog that holds the program comes to the front with the focus, back from the
+  // window manager's icons too, as the platform answers a click on a disabled owner.
+  void BringModalToFront();
 
   // Keeps the windows in the topmost band or takes them out; false when the window
   // system refuses for any of them.

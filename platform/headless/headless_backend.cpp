@@ -117,8 +117,8 @@ void THeadlessBackend::DestroySurface(TSurfaceId id) {
 void THeadlessBackend::Place(TSurface& s, const TPlacement& placement) {
   TRect f = s.params.kind == TSurfaceKind::kDialog ? DialogFrame() : TRect{};
   s.bounds = TRect::FromSize(placement.origin.x, placement.origin.y,
-                             placement.client.cx + f.left + f.right,
-                             placement.client.cy + f.top + f.bottom);
+                             SaturatingAdd(placement.client.cx, SaturatingAdd(f.left, f.right)),
+                             SaturatingAdd(placement.client.cy, SaturatingAdd(f.top, f.bottom)));
   int w = std::max(0, placement.client.cx);
   int h = std::max(0, placement.client.cy);
   if (w == s.raster.width && h == s.raster.height) return;
@@ -260,8 +260,10 @@ void THeadlessBackend::Key(TKey key) {
   sink_->KeyInput(id, key);
 }
 
-void THeadlessBackend::Focus(TSurfaceId id) {
+void THeadlessBackend::Focus(TSurfaceId id, bool raise) {
   focused_ = id;
+  auto it = surfaces_.find(id);
+  if (raise && it != surfaces_.end() && it->second.mapped) ToFront(id);
   sink_->FocusIn(id);
 }
 

@@ -51,7 +51,9 @@ class THeadlessBackend : public TBackend {
   void Press(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
   void Release(TPoint screen, TMouseButton button = TMouseButton::mbLeft);
   void Key(TKey key);
-  void Focus(TSurfaceId id);
+  // The window system focuses the window; with `raise` it also comes to the front, as
+  // Alt+Tab brings it.
+  void Focus(TSurfaceId id, bool raise = false);
   void RequestClose(TSurfaceId id);
   // The user moves a window through the window manager.
   void MoveByUser(TSurfaceId id, TPoint outer_top_left);
@@ -77,6 +79,10 @@ class THeadlessBackend : public TBackend {
 
   // Make the window system refuse keep-above requests.
   bool refuse_above = false;
+  // The frame a window manager draws round a dialog.
+  TRect dialog_frame{3, 22, 3, 3};
+  // The monitors the screen is made of, the primary first; none: the screen is one.
+  std::vector<TRect> monitors;
   // Where the tray's row of icon slots ends on the right; new icons go to its left.
   TPoint tray_corner{-1, 2};  // -1: the screen's right edge
 
@@ -95,8 +101,9 @@ class THeadlessBackend : public TBackend {
                     const std::function<void(TCanvas&)>& paint) override;
   void GrabInput(TSurfaceId id) override { grab_ = id; }
   void ReleaseInput() override { grab_.reset(); }
-  TRect DialogFrame() override { return {3, 22, 3, 3}; }
+  TRect DialogFrame() override { return dialog_frame; }
   TSize ScreenSize() override { return screen_; }
+  std::vector<TRect> Monitors() override { return monitors; }
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }

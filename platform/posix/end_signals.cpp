@@ -43,6 +43,10 @@ TEndSignals::~TEndSignals() {
   close(read_fd_);
 }
 
+bool TEndSignals::Pending() {
+  return signalled != 0;
+}
+
 bool TEndSignals::Take() {
   if (read_fd_ < 0 || !signalled) return false;
   signalled = 0;

@@ -18,6 +18,8 @@ class TEndSignals {
   int Fd() const { return read_fd_; }
   // Whether a signal came since the last call.
   bool Take();
+  // Whether a signal came that the loop has not taken yet: a wait elsewhere ends at it.
+  static bool Pending();
 
  private:
   int read_fd_ = -1;

@@ -18,6 +18,7 @@ class THiveFileStore : public TSettingsStore {
   int32_t CreateKey(const TKeyPath& parent, const TKeyPath& path) override;
   int32_t QueryValue(const TKeyPath& path, std::string_view name, TStoredValue& value) override;
   int32_t SetValue(const TKeyPath& path, std::string_view name, const TStoredValue& value) override;
+  int32_t Refusal() override { return store_.Refusal(); }
   void Hold() override { store_.Hold(); }
   void Release() override { store_.Release(); }
   void Pause() override { store_.Pause(); }
@@ -26,6 +27,7 @@ class THiveFileStore : public TSettingsStore {
   void SetWriteFault(std::function<int(std::string_view stage)> fault) override {
     store_.SetWriteFault(std::move(fault));
   }
+  void SetLockWait(int ms) override { store_.SetLockWait(ms); }
 
  private:
   THiveStore store_;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,28 +11,11 @@
 #include <utility>
 
 #include "platform/posix/file_io.h"
+#include "platform/posix/file_lock.h"
 
 namespace forms {
 
 namespace {
-
-LONG ErrorFromErrno(int err, LONG fallback) {
-  switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ERROR_DISK_FULL;
-    case ENOENT:
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    default:
-      return fallback;
-  }
-}
 
 std::string Reason(int err) {
   return std::strerror(err);
@@ -50,23 +32,6 @@ TFileStamp StampOfPath(const std::string& path) {
   TFileStamp stamp;
   if (errno != ENOENT) stamp.error = errno;
   return stamp;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The folder and its missing parents; 0 or the errno of the failure.
-int EnsureFolder(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  if (errno != ENOENT) return errno;
-  if (int err = EnsureFolder(FolderOf(dir)); err != 0) return err;
-  if (mkdir(dir.c_str(), 0700) != 0) return errno == EEXIST ? 0 : errno;
-  chmod(dir.c_str(), 0700);  // the umask may have taken bits the owner needs
-  return 0;
 }
 
 // Makes a rename in the folder durable. Its failure is not reported: the rename is done, and
@@ -119,65 +84,6 @@ std::string AsideName(const std::string& path) {
 
 }  // namespace
 
-// An exclusive flock on "<hive>.lock", which serialises the transactions of running copies.
-// The hive itself is never locked, as it is replaced by every write.
-class TFileLock {
- public:
-  explicit TFileLock(const std::string& hive_path) {
-    if (int err = EnsureFolder(FolderOf(hive_path)); err != 0) {
-      Fail(err);
-      return;
-    }
-    const std::string lock_path = hive_path + ".lock";
-    // Never through a link planted at the path, nor stalled by a FIFO there.
-    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    fd_ = open(lock_path.c_str(), O_RDWR | O_CREAT | flags, 0600);
-    // A lock file that a strict umask left read-only still locks: flock needs no write access.
-    if (fd_ < 0 && errno == EACCES) {
-      fd_ = open(lock_path.c_str(), O_RDONLY | flags);
-      if (fd_ < 0) errno = EACCES;  // there is none, and the folder takes no new one
-    }
-    struct stat st;
-    if (fd_ < 0 || fstat(fd_, &st) != 0) {
-      Fail(errno);
-      return;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      Fail(EINVAL, "its lock file " + lock_path + " is not a regular file");
-      return;
-    }
-    // Given its mode here, as the umask may have taken the owner's write bit from it.
-    if ((st.st_mode & 07777) != 0600 && st.st_uid == geteuid()) fchmod(fd_, 0600);
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        Fail(errno);
-        return;
-      }
-    }
-  }
-  ~TFileLock() {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  TFileLock(const TFileLock&) = delete;
-  TFileLock& operator=(const TFileLock&) = delete;
-
-  bool Ok() const { return why_.empty(); }
-  LONG Result() const { return result_; }
-  const std::string& Why() const { return why_; }
-
- private:
-  void Fail(int err, std::string why = "") {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    result_ = ErrorFromErrno(err, ERROR_WRITE_FAULT);
-    why_ = why.empty() ? Reason(err) : std::move(why);
-  }
-
-  int fd_ = -1;
-  LONG result_ = ERROR_SUCCESS;
-  std::string why_;
-};
-
 THiveStore::THiveStore(std::string path) : path_(std::move(path)) {}
 
 THiveStore::~THiveStore() {
@@ -203,11 +109,7 @@ LONG THiveStore::Change(const TEdit& edit) {
   LONG result = Locked(
       [&]() -> LONG {
         Refresh();
-        if (refused_) return ERROR_ACCESS_DENIED;  // the user has been told
-        if (read_only_) {
-          Tell("The registry file " + path_ + " is read-only, so the settings are not saved.");
-          return ERROR_ACCESS_DENIED;
-        }
+        if (LONG r = Refusal(); r != ERROR_SUCCESS) return r;
         THive next = hive_;
         if (LONG r = edit(next); r != ERROR_SUCCESS) return r;
         return Write(std::move(next));
@@ -219,17 +121,26 @@ LONG THiveStore::Change(const TEdit& edit) {
   return result;
 }
 
+LONG THiveStore::Refusal() {
+  if (busy_) return ERROR_SHARING_VIOLATION;  // told when the wait ended
+  if (refused_) return ERROR_ACCESS_DENIED;   // told when the file was found so
+  if (read_only_) {
+    Tell("The registry file " + path_ + " is read-only, so the settings are not saved.");
+    return ERROR_ACCESS_DENIED;
+  }
+  return ERROR_SUCCESS;
+}
+
 void THiveStore::Hold() {
   if (holds_++ > 0 || locked_) return;
-  auto lock = std::make_unique<TFileLock>(path_);
-  if (!lock->Ok()) return;  // each transaction then locks for itself, and says why it cannot
-  held_lock_ = std::move(lock);
-  locked_ = true;
+  busy_ = false;
+  TakeLock();
 }
 
 void THiveStore::Release() {
   if (holds_ == 0 || --holds_ > 0) return;
   Pause();
+  busy_ = false;  // the next hold waits for the lock again
 }
 
 void THiveStore::Pause() {
@@ -239,18 +150,42 @@ void THiveStore::Pause() {
 }
 
 void THiveStore::Resume() {
-  if (holds_ == 0 || held_lock_ || locked_) return;
-  auto lock = std::make_unique<TFileLock>(path_);
-  if (!lock->Ok()) return;
+  if (holds_ == 0 || held_lock_ || locked_ || busy_) return;
+  TakeLock();
+}
+
+void THiveStore::TakeLock() {
+  auto lock = std::make_unique<TFileLock>(path_, lock_wait_ms_);
+  if (!lock->Ok()) {
+    // Each transaction then locks for itself, and says why it cannot; but none waits again
+    // for a holder that did not let go, or once the program is to end.
+    NoteLockOutcome(*lock);
+    return;
+  }
   held_lock_ = std::move(lock);
   locked_ = true;
 }
 
+void THiveStore::NoteLockOutcome(const TFileLock& lock) {
+  using TOutcome = TFileLock::TOutcome;
+  if (lock.Outcome() != TOutcome::kHeld && lock.Outcome() != TOutcome::kEnded) return;
+  if (holds_ > 0) busy_ = true;
+  if (lock.Outcome() == TOutcome::kHeld) {
+    Tell("The registry file " + path_ +
+         " is locked by another program that does not let go of it, " +
+         "so the settings cannot be saved for now.");
+  }
+}
+
 LONG THiveStore::Locked(const std::function<LONG()>& body, std::string* lock_failure) {
   if (locked_) return body();
-  TFileLock lock(path_);
+  if (busy_) return ERROR_SHARING_VIOLATION;
+  TFileLock lock(path_, lock_wait_ms_);
   if (!lock.Ok()) {
-    if (lock_failure) *lock_failure = lock.Why();
+    NoteLockOutcome(lock);
+    if (lock_failure && lock.Outcome() == TFileLock::TOutcome::kFailed) {
+      *lock_failure = lock.Why();
+    }
     return lock.Result();
   }
   // Let go of the flag however the body ends: the lock itself goes with `lock`.
@@ -355,7 +290,11 @@ LONG THiveStore::Write(THive next) {
   if (fd < 0) return fail(fd, errno);
   // The file keeps its mode and group; a new one is its owner's alone. fchmod because the
   // umask can take bits from the mode given to open.
-  if (replaces) KeepOwnership(fd, old);
+  if (replaces) {
+    KeepOwnership(fd, old);
+  } else {
+    GiveToFolderOwner(fd, FolderOf(target));
+  }
   if (fchmod(fd, replaces ? old.st_mode & 07777 : 0600) != 0 || !WriteAll(fd, text) ||
       fsync(fd) != 0) {
     return fail(fd, errno);

@@ -37,6 +37,9 @@ struct TFileStamp {
 
 class TFileLock;
 
+// How long a transaction waits for another program to let go of the lock before it gives up.
+constexpr int kLockWaitMs = 3000;
+
 class THiveStore {
  public:
   using TEdit = std::function<LONG(THive&)>;
@@ -58,10 +61,18 @@ class THiveStore {
   // file or its folder refuses is told to the user, once for each reason.
   LONG Change(const TEdit& edit);
   void SetWriteFault(TWriteFault fault) { fault_ = std::move(fault); }
+  void SetLockWait(int ms) { lock_wait_ms_ = ms; }
+  // Why a change would be refused now, without waiting for the lock: the file read-only (told
+  // here, once), left alone, or its lock kept by another program through a wait of this hold;
+  // ERROR_SUCCESS when a change may be tried.
+  LONG Refusal();
 
   // Holds the lock from the first Hold to the last Release, so that the transactions in
   // between run as one sequence against other running copies'. A lock that cannot be had
-  // leaves each transaction to lock for itself.
+  // leaves each transaction to lock for itself; one that another program kept through the
+  // whole wait (it is stopped, or hangs), or whose wait a signal to end cut short, is not
+  // waited for again before the last Release, and the changes meanwhile are refused. Reads
+  // go on: every write replaces the file whole.
   void Hold();
   void Release();
   // Lets go of a held lock while the user reads a notice, and takes it again.
@@ -74,6 +85,10 @@ class THiveStore {
  private:
   // Runs `body` under the lock; when the lock cannot be had, says why in `lock_failure`.
   LONG Locked(const std::function<LONG()>& body, std::string* lock_failure = nullptr);
+  void TakeLock();
+  // A wait that another program outlasted is told, once; either that or an end signal stops
+  // the waits of this hold.
+  void NoteLockOutcome(const TFileLock& lock);
   void Read();
   void SetAside(const TFileStamp& damaged, const std::string& why);
   // Reads see an empty hive and writes are refused, so the file is never overwritten.
@@ -93,7 +108,9 @@ class THiveStore {
   bool locked_ = false;     // this process holds the lock now
   bool refused_ = false;    // the file is left alone: no writes over it
   bool read_only_ = false;  // the file's mode allows no writing
+  bool busy_ = false;       // this hold waits for the lock no more
   int holds_ = 0;
+  int lock_wait_ms_ = kLockWaitMs;
   std::unique_ptr<TFileLock> held_lock_;
   TWriteFault fault_;
   std::vector<std::string> notices_;

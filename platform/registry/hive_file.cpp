@@ -150,6 +150,8 @@ class THiveParser {
   bool ParseHexBytes(std::string_view text, THiveValue& value);
   // The comments read since the last value go to the section they stand in.
   void KeepComments();
+  // Those read since the last blank line, which stand right above the header being read.
+  std::vector<std::string> TakeHeading();
 
   std::vector<std::string_view> lines_;
   size_t line_ = 0;  // index of the line being read
@@ -157,6 +159,7 @@ class THiveParser {
   THiveKey* key_ = nullptr;               // the section that values belong to
   std::optional<THivePath> comment_key_;  // the last section of a key, for its closing comments
   std::vector<std::string> comments_;     // read, not yet given to a value or a key
+  size_t before_blank_ = 0;               // how many of them came before the last blank line
   std::string error_;
 };
 
@@ -188,7 +191,10 @@ bool THiveParser::ParseHeader() {
 }
 
 bool THiveParser::ParseLine(std::string_view line) {
-  if (line.empty() || line.find_first_not_of(kCtrlZ) == std::string_view::npos) return true;
+  if (line.empty() || line.find_first_not_of(kCtrlZ) == std::string_view::npos) {
+    before_blank_ = comments_.size();
+    return true;
+  }
   if (line.starts_with(';')) {
     comments_.emplace_back(line);
     return true;
@@ -209,6 +215,14 @@ void THiveParser::KeepComments() {
   kept.insert(kept.end(), std::make_move_iterator(comments_.begin()),
               std::make_move_iterator(comments_.end()));
   comments_.clear();
+  before_blank_ = 0;
+}
+
+std::vector<std::string> THiveParser::TakeHeading() {
+  std::vector<std::string> heading(std::make_move_iterator(comments_.begin() + before_blank_),
+                                   std::make_move_iterator(comments_.end()));
+  comments_.resize(before_blank_);
+  return heading;
 }
 
 bool THiveParser::ParseSection(std::string_view inner) {
@@ -219,6 +233,8 @@ bool THiveParser::ParseSection(std::string_view inner) {
   }
   std::optional<THivePath> path = SplitKeyPath(inner);
   if (!path || !StartsWithNoCase(path->front(), "HKEY_")) return Fail("bad key name");
+  // A removal has no section to head: what stands above it stays with the section before.
+  std::vector<std::string> heading = removal ? std::vector<std::string>() : TakeHeading();
   KeepComments();
   key_ = nullptr;
   if (removal) {
@@ -228,12 +244,15 @@ bool THiveParser::ParseSection(std::string_view inner) {
   }
   key_ = &hive_.Ensure(*path);
   key_->listed = true;
+  key_->heading.insert(key_->heading.end(), std::make_move_iterator(heading.begin()),
+                       std::make_move_iterator(heading.end()));
   comment_key_ = std::move(path);
   return true;
 }
 
 bool THiveParser::ParseValue(std::string_view line) {
   if (!key_) return Fail("value outside a key");
+  const size_t first_line = line_;
   THiveValue value;
   std::string_view rest = line;
   if (rest.starts_with('@')) {
@@ -251,7 +270,12 @@ bool THiveParser::ParseValue(std::string_view line) {
     return true;
   }
   if (!ParseData(rest, value)) return false;
+  for (size_t i = first_line; i <= line_; ++i) {
+    if (i > first_line) value.source += '\n';
+    value.source += lines_[i];
+  }
   value.comments = std::exchange(comments_, {});
+  before_blank_ = 0;
   key_->SetValue(std::move(value));
   return true;
 }
@@ -356,6 +380,10 @@ void AppendHexBytes(std::string& out, const std::vector<uint8_t>& data) {
 
 void AppendValue(std::string& out, const THiveValue& value, const THiveFormat& format) {
   for (const std::string& comment : value.comments) out += comment + "\n";
+  if (!value.source.empty()) {
+    out += value.source + "\n";
+    return;
+  }
   if (value.name.empty()) {
     out += "@";
   } else {
@@ -386,8 +414,10 @@ void AppendValue(std::string& out, const THiveValue& value, const THiveFormat& f
 
 void AppendSection(std::string& out, const THiveKey& key, const std::string& path,
                    const THiveFormat& format) {
-  if (!key.listed && key.Values().empty() && key.comments.empty()) return;
-  out += "\n[" + path + "]\n";
+  if (!key.listed && key.Values().empty() && key.comments.empty() && key.heading.empty()) return;
+  out += '\n';
+  for (const std::string& comment : key.heading) out += comment + "\n";
+  out += "[" + path + "]\n";
   for (const THiveValue& value : key.Values()) AppendValue(out, value, format);
   for (const std::string& comment : key.comments) out += comment + "\n";
 }

@@ -22,7 +22,14 @@ struct THiveValue {
   std::vector<uint8_t> data;               // exactly the bytes set; strings include their NUL
   std::vector<std::string> comments = {};  // the "; ..." lines just above it in the file
   std::string remark = {};                 // a "; ..." after the data on its own line
-  friend bool operator==(const THiveValue&, const THiveValue&) = default;
+  // The line, or lines, it was read from, written back as they were while type and data are
+  // what was read, so that another program's value keeps the very text it was given.
+  std::string source = {};
+  // The same value, however it is written.
+  friend bool operator==(const THiveValue& a, const THiveValue& b) {
+    return a.name == b.name && a.type == b.type && a.data == b.data && a.comments == b.comments &&
+           a.remark == b.remark;
+  }
 };
 
 class THiveKey {
@@ -36,6 +43,7 @@ class THiveKey {
 
   std::string name;
   bool listed = false;                // has a section of its own, so that it survives empty
+  std::vector<std::string> heading;   // "; ..." lines right above its section's header
   std::vector<std::string> comments;  // "; ..." lines of its section after its last value
 
   // In the order of the file.
@@ -43,7 +51,7 @@ class THiveKey {
   const TNamedList<THiveKey>& Subkeys() const { return subkeys_; }
   const THiveValue* FindValue(std::string_view value_name) const;
   // Replaces the data of the value of that name, keeping its place, the case of its name and
-  // its comments, or appends it.
+  // its comments, or appends it. The text it was read from goes with the old data.
   void SetValue(THiveValue value);
   void RemoveValue(std::string_view value_name);
   THiveKey* FindSubkey(std::string_view key_name) { return subkeys_.Find(key_name); }
@@ -84,8 +92,9 @@ class THive {
   THiveKey& Ensure(const THivePath& path);
   // The key, made as a registry call makes it: every key along the path gets a section.
   THiveKey& Create(const THivePath& path);
-  // Removes the key and everything below it; a root only loses its contents. The parent
-  // stays, with a section of its own, as a registry keeps it.
+  // Removes the key and everything below it. The parent stays, with a section of its own, as
+  // a registry keeps it; HKEY_CURRENT_USER only loses its contents, and another root goes
+  // once nothing names it, as the file then has no line for it.
   void Remove(const THivePath& path);
   const TNamedList<THiveKey>& Roots() const { return top_.Subkeys(); }
 

@@ -46,11 +46,15 @@ void THiveKey::SetValue(THiveValue value) {
     values_.Add(std::move(value));
     return;
   }
+  // The new text, if any, says the new data; but not the old remark that the value keeps, nor
+  // the name in the case it keeps.
+  const bool text_fits = old->name == value.name && (!value.remark.empty() || old->remark.empty());
   old->type = value.type;
   old->data = std::move(value.data);
   old->comments.insert(old->comments.end(), std::make_move_iterator(value.comments.begin()),
                        std::make_move_iterator(value.comments.end()));
   if (!value.remark.empty()) old->remark = std::move(value.remark);
+  old->source = text_fits ? std::move(value.source) : std::string();
 }
 
 void THiveKey::RemoveValue(std::string_view value_name) {
@@ -111,13 +115,23 @@ void THive::Remove(const THivePath& path) {
   THiveKey* key = Find(path);
   if (!key) return;
   if (path.size() == 1) {
-    *key = THiveKey(key->name);
+    if (NamesEqual(path.front(), kCurrentUser)) {
+      *key = THiveKey(key->name);
+    } else {
+      top_.RemoveSubkey(path.front());
+    }
     return;
   }
   THiveKey* parent = Find(THivePath(path.begin(), path.end() - 1));
   parent->RemoveSubkey(path.back());
-  // Its own section keeps it, and so the keys above it; a root is there anyway.
-  if (path.size() > 2) parent->listed = true;
+  // Its own section keeps it, and so the keys above it; HKEY_CURRENT_USER is there anyway.
+  if (path.size() > 2) {
+    parent->listed = true;
+  } else if (!NamesEqual(path.front(), kCurrentUser) && !parent->listed &&
+             parent->Subkeys().empty() && parent->Values().empty() && parent->comments.empty() &&
+             parent->heading.empty()) {
+    top_.RemoveSubkey(path.front());  // no line of the file would name it
+  }
 }
 
 }  // namespace forms

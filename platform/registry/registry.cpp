@@ -39,6 +39,7 @@ class TNoStore : public TSettingsStore {
   void Release() override {}
   void Pause() override {}
   void Resume() override {}
+  int32_t Refusal() override { return ERROR_ACCESS_DENIED; }
   std::vector<std::string> TakeNotices() override { return {}; }
 };
 
@@ -51,6 +52,7 @@ struct TRegistryState {
   std::map<HKEY, TOpenedKey> keys;
   std::function<void(const std::string&)> notice;
   std::function<int(std::string_view)> fault;
+  std::optional<int> lock_wait_ms;  // the store's own unless a test sets it
 
   TSettingsStore& Store() {
     if (!store) {
@@ -63,6 +65,7 @@ struct TRegistryState {
   void UseStore(std::unique_ptr<TSettingsStore> next) {
     store = std::move(next);
     store->SetWriteFault(fault);
+    if (lock_wait_ms) store->SetLockWait(*lock_wait_ms);
     keys.clear();
   }
 
@@ -167,6 +170,9 @@ LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char*, DWORD 
     THivePath base, path;
     if (LONG r = ResolveBelow(registry, key, subkey, base, path); r != ERROR_SUCCESS) return r;
     TSettingsStore& store = registry.Store();
+    if (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) {
+      if (LONG r = store.Refusal(); r != ERROR_SUCCESS) return r;
+    }
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!store.HasKey(path)) {
       if (LONG r = registry.Lookup(key, KEY_CREATE_SUB_KEY, base); r != ERROR_SUCCESS) return r;
@@ -257,6 +263,14 @@ void RegistrySetWriteFault(std::function<int(std::string_view stage)> fault) {
   Run([&](TRegistryState& registry) {
     registry.fault = std::move(fault);
     if (registry.store) registry.store->SetWriteFault(registry.fault);
+    return ERROR_SUCCESS;
+  });
+}
+
+void RegistrySetLockWait(int ms) {
+  Run([&](TRegistryState& registry) {
+    registry.lock_wait_ms = ms;
+    if (registry.store) registry.store->SetLockWait(ms);
     return ERROR_SUCCESS;
   });
 }

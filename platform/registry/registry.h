@@ -26,6 +26,7 @@ constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_WRITE_FAULT = 29;
 constexpr LONG ERROR_READ_FAULT = 30;
+constexpr LONG ERROR_SHARING_VIOLATION = 32;  // another program keeps the hive file's lock
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_DISK_FULL = 112;
 constexpr LONG ERROR_BAD_PATHNAME = 161;
@@ -55,7 +56,10 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // to ASCII case, and keep the case they were created with. Keys nest at most 512 deep.
 LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD options, REGSAM access, HKEY* result);
 // Opens or creates the subkey and any missing keys above it. `cls` and `security` are ignored;
-// only non-volatile keys exist.
+// only non-volatile keys exist. Asked for the right to write, it is refused, even for a key that
+// exists, while the hive takes no changes (the file is read-only or left alone, or another
+// program keeps its lock), so that a caller about to write learns it before the first write;
+// RegOpenKeyExA opens such a key, for reading.
 LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char* cls, DWORD options,
                      REGSAM access, void* security, HKEY* result, DWORD* disposition);
 // `data` null asks only for type and size; a buffer smaller than the data gives
@@ -70,7 +74,10 @@ LONG RegCloseKey(HKEY key);
 
 // While one lives, this process holds the hive file's lock, so that the calls made meanwhile
 // run as one sequence against other running copies' (a save of several values is not mixed
-// with another copy's). Nests. Without it each change locks for itself.
+// with another copy's). Nests. Without it each change locks for itself. The lock is waited
+// for a few seconds at most, and not past a signal to end the program: a holder that is
+// stopped is told to the user once, and the changes are then refused until the last
+// TRegistryLock goes.
 class TRegistryLock {
  public:
   TRegistryLock();
@@ -93,5 +100,7 @@ void RegistrySetNoticeHandler(std::function<void(const std::string&)> handler);
 // file is written, "rename" before it replaces the hive, "set-aside" before a damaged hive is
 // moved aside); returning an errno makes that step fail with it, 0 lets it go ahead.
 void RegistrySetWriteFault(std::function<int(std::string_view stage)> fault);
+// Test seam: how long a transaction waits for another program's lock (3 s unless set).
+void RegistrySetLockWait(int ms);
 
 }  // namespace forms

@@ -66,8 +66,9 @@ TColorChooser::TColorChooser(TComponent* owner, TColor initial)
   AddButton("Cancel", mrCancel, false, kMargin + 75 + 6, y);
   SetClientSize(grid_width + 2 * kMargin, y + 23 + kMargin);
   // Centred across, its top at a third of the free height.
-  SetLeft(std::max(0, (Screen->Width() - Width()) / 2));
-  SetTop(std::max(0, (Screen->Height() - Height()) / 3));
+  TRect primary = Screen->PrimaryMonitor();
+  SetLeft(primary.left + std::max(0, SaturatingSub(primary.Width(), Width()) / 2));
+  SetTop(primary.top + std::max(0, SaturatingSub(primary.Height(), Height()) / 3));
   auto it = std::find(colors.begin(), colors.end(), initial);
   if (it != colors.end()) Select(int(it - colors.begin()));
   SetActiveControl(basic_);

@@ -27,12 +27,12 @@ TRect TForm::Frame() const {
 
 int TForm::FrameWidth() const {
   TRect f = Frame();
-  return f.left + f.right;
+  return SaturatingAdd(f.left, f.right);
 }
 
 int TForm::FrameHeight() const {
   TRect f = Frame();
-  return f.top + f.bottom;
+  return SaturatingAdd(f.top, f.bottom);
 }
 
 TPoint TForm::ClientOrigin() const {
@@ -57,11 +57,11 @@ void TForm::SetTop(int top) {
 }
 
 void TForm::SetWidth(int width) {
-  SetClientSize(width - FrameWidth(), client_height_);
+  SetClientSize(SaturatingSub(width, FrameWidth()), client_height_);
 }
 
 void TForm::SetHeight(int height) {
-  SetClientSize(client_width_, height - FrameHeight());
+  SetClientSize(client_width_, SaturatingSub(height, FrameHeight()));
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -136,8 +136,9 @@ void TForm::Show() {
     return;
   }
   if (!shown_before_ && position_ == TPosition::poScreenCenter) {
-    left_ = std::max(0, (Screen->Width() - Width()) / 2);
-    top_ = std::max(0, (Screen->Height() - Height()) / 2);
+    TRect primary = Screen->PrimaryMonitor();
+    left_ = primary.left + std::max(0, SaturatingSub(primary.Width(), Width()) / 2);
+    top_ = primary.top + std::max(0, SaturatingSub(primary.Height(), Height()) / 2);
     ApplyBounds();
   }
   shown_before_ = true;
@@ -204,12 +205,13 @@ void TForm::Dispatch(TMessage& message) {
 void TForm::MouseInput(TMouseAction action, TMouseButton button, TPoint screen, TShiftState shift) {
   TWindowList& wm = Application->Windows();
   TPoint origin = ClientOrigin();
-  int cx = screen.x - origin.x;
-  int cy = screen.y - origin.y;
+  // A window far off the screen, or a frame a peer made up, must not overflow the sums.
+  int cx = SaturatingSub(screen.x, origin.x);
+  int cy = SaturatingSub(screen.y, origin.y);
   TControl* target =
       wm.CaptureForm() == this ? static_cast<TControl*>(wm.CaptureControl()) : ControlAt(cx, cy);
-  int x = target ? cx - target->Left() : cx;
-  int y = target ? cy - target->Top() : cy;
+  int x = target ? SaturatingSub(cx, target->Left()) : cx;
+  int y = target ? SaturatingSub(cy, target->Top()) : cy;
   const bool left = button == TMouseButton::mbLeft;
   switch (action) {
     case TMouseAction::kPress:

@@ -32,8 +32,8 @@ class TForm : public TWindow, public TMouseEvents {
   // Outer position and size on the screen; with no border the client area is the window.
   int Left() const { return left_; }
   int Top() const { return top_; }
-  int Width() const { return client_width_ + FrameWidth(); }
-  int Height() const { return client_height_ + FrameHeight(); }
+  int Width() const { return SaturatingAdd(client_width_, FrameWidth()); }
+  int Height() const { return SaturatingAdd(client_height_, FrameHeight()); }
   int ClientWidth() const { return client_width_; }
   int ClientHeight() const { return client_height_; }
   void SetLeft(int left);

@@ -94,7 +94,7 @@ void TMenuWindow::PaintRows(TCanvas& canvas) const {
 }
 
 TMenuItem* TMenuWindow::Track(TPoint at) {
-  TPoint place = PlaceAt(at, {Width(), Height()}, {Screen->Width(), Screen->Height()});
+  TPoint place = PlaceAt(at, {Width(), Height()}, Screen->MonitorAt(at));
   SetLeft(place.x);
   SetTop(place.y);
   opened_at_ = at;
@@ -134,15 +134,16 @@ void TMenuWindow::SetHighlight(int row) {
   highlighted_ = row;
 }
 
-TPoint TMenuWindow::PlaceAt(TPoint at, TSize menu, TSize screen) {
-  // Its top-left at the point; where it would run off the right or the bottom edge it opens
-  // to the left of or above the point instead, so the pointer stays at a corner, off the
-  // items. A menu larger than the screen keeps to its top-left corner.
-  auto axis = [](int point, int size, int room) {
-    if (int64_t(point) + size <= room) return std::max(point, 0);
-    return int(std::max<int64_t>(int64_t(point) - size, 0));
+TPoint TMenuWindow::PlaceAt(TPoint at, TSize menu, const TRect& monitor) {
+  // Its top-left at the point; where it would run off the right or the bottom edge of the
+  // point's monitor it opens to the left of or above the point instead, so the pointer stays
+  // at a corner, off the items. A menu larger than the monitor keeps to its top-left corner.
+  auto axis = [](int point, int size, int lo, int hi) {
+    if (int64_t(point) + size <= hi) return std::max(point, lo);
+    return int(std::max<int64_t>(int64_t(point) - size, lo));
   };
-  return {axis(at.x, menu.cx, screen.cx), axis(at.y, menu.cy, screen.cy)};
+  return {axis(at.x, menu.cx, monitor.left, monitor.right),
+          axis(at.y, menu.cy, monitor.top, monitor.bottom)};
 }
 
 void TMenuWindow::GrabbedMouse(TMouseAction action, TMouseButton button, TPoint screen) {

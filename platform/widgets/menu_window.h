@@ -17,8 +17,8 @@ class TMenuWindow : public TForm, public TInputGrabber {
   // Shows the menu at the point and tracks it until it closes; the chosen item, or null when
   // dismissed.
   TMenuItem* Track(TPoint at);
-  // Where a menu of that size opens for the point on that screen.
-  static TPoint PlaceAt(TPoint at, TSize menu, TSize screen);
+  // Where a menu of that size opens for the point on the monitor that holds it.
+  static TPoint PlaceAt(TPoint at, TSize menu, const TRect& monitor);
   // The item's rectangle on the screen (tests click it through the same input path).
   TRect ItemRect(const TMenuItem* item) const;
 

@@ -50,9 +50,14 @@ void TTipWindow::SetText(const std::string& text) {
 }
 
 void TTipWindow::ShowAt(TPoint pointer, const TRect& resting_on) {
-  int x = std::clamp(pointer.x, 0, std::max(0, Screen->Width() - Width()));
+  // Kept on the pointer's monitor.
+  const TRect monitor = Screen->MonitorAt(pointer);
+  int x = std::clamp(pointer.x, monitor.left,
+                     std::max(monitor.left, SaturatingSub(monitor.right, Width())));
   int y = SaturatingAdd(pointer.y, kBelowPointer);
-  if (int64_t(y) + Height() > Screen->Height()) y = std::max(0, resting_on.top - Height() - 2);
+  if (int64_t(y) + Height() > monitor.bottom) {
+    y = std::max(monitor.top, SaturatingSub(resting_on.top, SaturatingAdd(Height(), 2)));
+  }
   SetLeft(x);
   SetTop(y);
   if (!Visible()) Show();

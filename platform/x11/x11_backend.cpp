@@ -77,9 +77,9 @@ TX11Backend::TX11Backend(Display* display, TPosixSystem& system)
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, root_, GCGraphicsExposures, &values);
-  icons_ = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
   int shape_event = 0, shape_error = 0;
   shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error);
+  randr_monitors_ = HasRandrMonitors(display_);
   // The root's mask is ours alone: the tray's host announcements, the window manager coming
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
@@ -97,7 +97,6 @@ TX11Backend::TX11Backend(Display* display, TPosixSystem& system)
 TX11Backend::~TX11Backend() {
   tray_.reset();
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
-  icons_.reset();
   XFreeGC(display_, gc_);
 }
 
@@ -134,7 +133,7 @@ void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   surface->parent = root_;
   if (params.kind != TSurfaceKind::kMenu) DescribeToWindowManager(*surface, params);
   if (params.kind != TSurfaceKind::kApplication) {
-    surface->pictures = std::make_unique<TX11Pictures>(display_, visual_, depth_, gc_);
+    surface->pictures = std::make_unique<TX11Pictures>(display_, visual_, depth_);
     ResizeBackBuffer(*surface);
   }
   by_window_[surface->window] = id;
@@ -172,8 +171,7 @@ Window TX11Backend::CreateWindowFor(const TX11Surface& surface) {
   return window;
 }
 
-void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
-                                          const TSurfaceParams& params) {
+void TX11Backend::DescribeToWindowManager(TX11Surface& surface, const TSurfaceParams& params) {
   const bool dialog = surface.kind == TSurfaceKind::kDialog;
   const bool application = surface.kind == TSurfaceKind::kApplication;
   Window owner = 0;
@@ -181,13 +179,13 @@ void TX11Backend::DescribeToWindowManager(const TX11Surface& surface,
   TX11Surface* leader = ApplicationSurface();
   SetTitleHints(display_, atoms_, surface.window, params.title);
   SetClassHint(display_, surface.window, WindowClass(params));
-  SetMotifHints(display_, atoms_, surface.window, dialog);
+  // A close of the clock or the taskbar entry runs Exit; a dialog offers none.
+  SetMotifHints(display_, atoms_, surface.window, dialog, !dialog);
   TPoint at = application ? TPoint{kOffScreen, kOffScreen} : ToXPoint(surface.origin);
   SetFixedSizeHints(display_, surface.window, at, surface.client);
   SetOwnerHints(display_, surface.window, owner, leader ? leader->window : surface.window);
   SetProcessHints(display_, atoms_, surface.window);
-  if (params.icon)
-    SetIconHints(display_, atoms_, surface.window, *params.icon, icons_->Get(*params.icon));
+  if (params.icon) SetWindowIcon(surface, *params.icon);
   // A close from the window manager (a key, the taskbar) becomes a request to the core
   // instead of the window manager killing the program.
   Atom protocols[] = {atoms_.wm_delete_window};
@@ -210,7 +208,9 @@ void TX11Backend::DestroySurface(TSurfaceId id) {
   if (grabbing_ == id) ReleaseInput();
   if (application_ == id) application_ = 0;
   if (focused_ == surface->window) focused_ = 0;
-  std::erase(focus_asked_, surface->window);
+  if (last_focused_ == surface->window) last_focused_ = 0;
+  if (refocus_ == surface->window) refocus_ = 0;
+  focus_requests_.Forget(surface->window);
   FreeBackBuffer(*surface);
   surface->pictures.reset();
   XDestroyWindow(display_, surface->window);
@@ -252,7 +252,16 @@ void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
 void TX11Backend::SetSurfaceIcon(TSurfaceId id, const TPixels& icon) {
   TX11Surface* surface = Find(id);
   if (!surface || surface->kind == TSurfaceKind::kMenu) return;
-  SetIconHints(display_, atoms_, surface->window, icon, icons_->Get(icon));
+  SetWindowIcon(*surface, icon);
+}
+
+// Each window keeps the pixmaps of its own icon, which its hints name, and lets the last
+// icon's go once the hints name the new one.
+void TX11Backend::SetWindowIcon(TX11Surface& surface, const TPixels& icon) {
+  if (icon.Empty()) return;
+  auto pictures = std::make_unique<TX11Pictures>(display_, visual_, depth_, 1);
+  SetIconHints(display_, atoms_, surface.window, icon, pictures->Get(icon));
+  surface.icon = std::move(pictures);
 }
 
 // A new back buffer of the client size, keeping what the old one held.

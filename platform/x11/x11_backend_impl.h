@@ -6,9 +6,11 @@
 #include "platform/core/backend.h"
 #include "platform/posix/posix_system.h"
 #include "platform/x11/x11_atoms.h"
+#include "platform/x11/x11_focus_requests.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_rivals.h"
 #include "platform/x11/x11_tray.h"
 
 #include <X11/Xft/Xft.h>
@@ -33,6 +35,9 @@ constexpr TPoint ToXPoint(TPoint p) {
   return {ToXCoordinate(p.x), ToXCoordinate(p.y)};
 }
 
+// Whether the server describes its monitors (x11_monitors.cpp).
+bool HasRandrMonitors(Display* display);
+
 struct TX11Surface {
   TSurfaceId id = 0;
   TSurfaceKind kind = TSurfaceKind::kPopup;
@@ -49,6 +54,7 @@ struct TX11Surface {
   Pixmap back = 0;
   XftDraw* draw = nullptr;
   std::unique_ptr<TX11Pictures> pictures;
+  std::unique_ptr<TX11Pictures> icon;  // the window's icon, in the screen's depth as ICCCM asks
 
   bool shown = false;         // between ShowSurface and HideSurface
   bool iconic = false;        // shown, but the window manager iconified it
@@ -85,6 +91,7 @@ class TX11Backend final : public TBackend {
   void ReleaseInput() override;
   TRect DialogFrame() override;
   TSize ScreenSize() override;
+  std::vector<TRect> Monitors() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
   void TrayRemove(uint32_t icon_key) override;
@@ -98,7 +105,8 @@ class TX11Backend final : public TBackend {
   TX11Surface* ApplicationSurface();
   int64_t MonotonicMs() { return system_.MonotonicMs(); }
   Window CreateWindowFor(const TX11Surface& surface);
-  void DescribeToWindowManager(const TX11Surface& surface, const TSurfaceParams& params);
+  void DescribeToWindowManager(TX11Surface& surface, const TSurfaceParams& params);
+  void SetWindowIcon(TX11Surface& surface, const TPixels& icon);
   std::string WindowClass(const TSurfaceParams& params);
   void ResizeBackBuffer(TX11Surface& surface);
   void FreeBackBuffer(TX11Surface& surface);
@@ -107,6 +115,9 @@ class TX11Backend final : public TBackend {
   bool Mappable(const TX11Surface& surface) const;
   void Map(TX11Surface& surface, bool activate);
   void Activate(TX11Surface& surface);
+  void AskLayer(const TX11Surface& surface);
+  bool HasState(const TX11Surface& surface, Atom state);
+  bool AwaitAbove(const TX11Surface& surface, bool above);
   void SendState(const TX11Surface& surface, bool add, Atom state);
   void WriteWindowState(const TX11Surface& surface);
   void UpdateApplicationMapping();
@@ -122,6 +133,7 @@ class TX11Backend final : public TBackend {
   void OnButton(TX11Surface& surface, const XButtonEvent& event);
   void OnKey(TX11Surface& surface, const XKeyEvent& event);
   void OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event);
+  void OnFocusOut(TX11Surface& surface, const XFocusChangeEvent& event);
   void OnClientMessage(TX11Surface& surface, const XClientMessageEvent& event);
   void OnMapChange(TX11Surface& surface, const XEvent& event);
   void OnProperty(TX11Surface& surface, const XPropertyEvent& event);
@@ -137,13 +149,14 @@ class TX11Backend final : public TBackend {
   // x11_keep_above.cpp: keep-above where no window manager does it.
   void NoteStackingChange(Window window, bool override_redirect);
   void KeepAboveSurfacesOnTop();
-  bool Yields(Window rival, int64_t now_ms);
   void RaiseAboveSurfaces(const std::vector<Window>& bottom_to_top);
   std::vector<Window> RootChildren();
 
   // x11_frame.cpp: the window manager and the frames it draws.
   bool DetectWindowManager();
   void OnWindowManagerChanged();
+  void NoteTakeOver();
+  void RefocusIfTakenIn(TX11Surface& surface, const XConfigureEvent& event);
   TRect FrameOf(const TX11Surface& surface);
   std::optional<TRect> ReadFrameExtents(Window window);
   TRect AskFrameExtents();
@@ -161,10 +174,10 @@ class TX11Backend final : public TBackend {
   Visual* visual_;
   int depth_;
   Colormap colormap_;
-  bool shape_ = false;  // the server has the Shape extension
+  bool shape_ = false;           // the server has the Shape extension
+  bool randr_monitors_ = false;  // the server describes its monitors (RandR 1.5)
   GC gc_;
   TX11PixelFormat format_;
-  std::unique_ptr<TX11Pictures> icons_;  // window icons, in the screen's depth as ICCCM asks
   TX11Atoms atoms_;
   TX11Fonts fonts_;
   std::unique_ptr<TX11Tray> tray_;
@@ -175,21 +188,23 @@ class TX11Backend final : public TBackend {
   TSurfaceId application_ = 0;
   std::string application_title_;
   TSurfaceId grabbing_ = 0;
-  Window focused_ = 0;               // the last of our windows that took the focus
-  std::vector<Window> focus_asked_;  // the windows we asked to be focused, until they are
+  Window focused_ = 0;  // the one of our windows that has the focus, if one has
+  // The one that had it last, kept when the focus goes nowhere (a window manager that dies
+  // takes it with its frames), so that it can ask again when the next one takes over.
+  Window last_focused_ = 0;
+  TX11FocusRequests focus_requests_;
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;
   Window wm_check_window_ = 0;  // the window manager's own window, watched for its end
+  // Ours, to be focused again once a new window manager has taken it in, until then.
+  Window refocus_ = 0;
+  int64_t refocus_until_ms_ = 0;
   std::optional<TRect> frame_;  // a dialog frame, once known
 
   // Top-level windows restacked since the last look, and the ones that fight us for the top.
-  struct TRival {
-    int64_t last_ms = 0;
-    int rounds = 0;
-  };
   std::unordered_set<Window> restacked_;
-  std::unordered_map<Window, TRival> rivals_;
+  std::unordered_map<Window, TX11Rival> rivals_;
 };
 
 }  // namespace forms

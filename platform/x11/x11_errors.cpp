@@ -13,13 +13,45 @@ struct TErrorLog {
   int traps_open = 0;
   unsigned long count = 0;
   unsigned long last_serial = 0;
+  // The kinds already told (error and request codes): the same complaint again, as of
+  // drawing into a window a vanished host took with it, is told once, not every tick.
+  static constexpr int kKindsKept = 64;
+  unsigned kinds[kKindsKept] = {};
+  int kinds_told = 0;
+
+  // True the first time this kind of error comes.
+  bool FirstOfKind(const XErrorEvent& error) {
+    unsigned kind = unsigned(error.error_code) << 16 | unsigned(error.request_code) << 8 |
+                    unsigned(error.minor_code & 0xff);
+    for (int i = 0; i < kinds_told; ++i) {
+      if (kinds[i] == kind) return false;
+    }
+    if (kinds_told == kKindsKept) return false;  // a flood of every kind: enough told
+    kinds[kinds_told++] = kind;
+    return true;
+  }
+
+  // Windows of ours that a peer may destroy under us (a tray icon goes down with its
+  // host): what was drawn into them while the news was on its way fails, and that is
+  // normal. Kept after they go, since those errors come later; our ids are not reused.
+  static constexpr int kQuietKept = 16;
+  XID quiet[kQuietKept] = {};
+  int quiet_next = 0;
+
+  bool IsQuiet(const XErrorEvent& error) const {
+    if (error.error_code != BadWindow && error.error_code != BadDrawable) return false;
+    for (XID id : quiet) {
+      if (id != 0 && id == error.resourceid) return true;
+    }
+    return false;
+  }
 };
 TErrorLog g_errors;
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
   ++g_errors.count;
   g_errors.last_serial = error->serial;
-  if (g_errors.traps_open == 0) {
+  if (g_errors.traps_open == 0 && !g_errors.IsQuiet(*error) && g_errors.FirstOfKind(*error)) {
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", program_invocation_short_name, text,
@@ -40,6 +72,11 @@ int OnConnectionLost(Display*) {
 void InstallX11ErrorHandlers() {
   XSetErrorHandler(OnProtocolError);
   XSetIOErrorHandler(OnConnectionLost);
+}
+
+void QuietX11ErrorsOf(XID window) {
+  g_errors.quiet[g_errors.quiet_next] = window;
+  g_errors.quiet_next = (g_errors.quiet_next + 1) % TErrorLog::kQuietKept;
 }
 
 TX11ErrorTrap::TX11ErrorTrap(Display* display)

@@ -7,8 +7,13 @@ namespace forms {
 
 // A lost connection ends the process with a message and exit code 1: Xlib cannot go on
 // after its I/O error handler returns, and throwing through Xlib's frames is unsafe.
-// Protocol errors are reported on stderr and survived, except inside a TX11ErrorTrap.
+// Protocol errors are survived and reported on stderr, each kind (error and request) once;
+// inside a TX11ErrorTrap they are only collected.
 void InstallX11ErrorHandlers();
+
+// A window of ours that another client may destroy (a tray icon in its host's window): the
+// errors of drawing into it once it is gone are not told at all.
+void QuietX11ErrorsOf(XID window);
 
 // Collects the protocol errors of the requests made while it lives, silently.
 class TX11ErrorTrap {

@@ -112,9 +112,9 @@ void TX11Backend::DispatchRootEvent(const XEvent& event) {
       if (event.xproperty.atom == atoms_.net_supporting_wm_check) OnWindowManagerChanged();
       // Another program's window took the focus before ours got it: the requests are past,
       // and the next focus on ours is news again.
-      if (event.xproperty.atom == atoms_.net_active_window && !focus_asked_.empty() &&
+      if (event.xproperty.atom == atoms_.net_active_window && !focus_requests_.Empty() &&
           !FindByWindow(GetWindowProperty(display_, root_, atoms_.net_active_window))) {
-        focus_asked_.clear();
+        focus_requests_.Clear();
       }
       break;
     case MapNotify:
@@ -160,6 +160,9 @@ void TX11Backend::DispatchSurfaceEvent(TX11Surface& surface, const XEvent& event
     case kFocusInEvent:
       OnFocusIn(surface, event.xfocus);
       break;
+    case FocusOut:
+      OnFocusOut(surface, event.xfocus);
+      break;
     case ClientMessage:
       OnClientMessage(surface, event.xclient);
       break;
@@ -194,13 +197,14 @@ void TX11Backend::OnButton(TX11Surface& surface, const XButtonEvent& event) {
   last_user_time_ = event.time;
   if (!sink_) return;
   TMouseAction action = event.type == ButtonPress ? TMouseAction::kPress : TMouseAction::kRelease;
-  // A window manager raises and focuses the window a click lands on, and says so before
-  // the press; without one, the click does it here, in the same order.
-  if (action == TMouseAction::kPress && !wm_running_ && !grabbing_ &&
-      surface.kind != TSurfaceKind::kMenu && focused_ != surface.window) {
-    XRaiseWindow(display_, surface.window);
+  // A press of any button activates the window it lands on. A window manager focuses the
+  // window first and says so before the press, but some do it only for the left button;
+  // where it did not (or there is none), the press asks here, in the same order.
+  if (action == TMouseAction::kPress && !grabbing_ && surface.kind != TSurfaceKind::kMenu &&
+      focused_ != surface.window) {
+    if (!wm_running_) XRaiseWindow(display_, surface.window);
     Activate(surface);
-    focused_ = surface.window;
+    focused_ = last_focused_ = surface.window;
     sink_->FocusIn(surface.id);
   }
   sink_->MouseInput(surface.id, action, button, {event.x_root, event.y_root});
@@ -214,23 +218,27 @@ void TX11Backend::OnKey(TX11Surface& surface, const XKeyEvent& event) {
   if (sink_) sink_->KeyInput(surface.id, key);
 }
 
-// Focus that merely follows the pointer, or moves inside our window, is not the window
-// system giving the window the focus.
+namespace {
+
+// Focus that merely follows the pointer, moves inside our window or comes with a grab is
+// not the window system giving the window the focus or taking it away.
+bool RealFocusChange(const XFocusChangeEvent& event) {
+  if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return false;
+  return event.detail != NotifyPointer && event.detail != NotifyInferior;
+}
+
+}  // namespace
+
 // The focus we asked for is the core's doing, not news: only other focus changes are
-// reported, the window manager's and the user's. The window manager grants requests in
-// the order they were made, so the answer to one settles those before it too (the core
-// may ask for two windows in one turn: the clock, then the About window its activation
-// brings up).
+// reported, the window manager's and the user's.
 void TX11Backend::OnFocusIn(TX11Surface& surface, const XFocusChangeEvent& event) {
-  if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return;
-  if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
-  focused_ = surface.window;
-  auto asked = std::find(focus_asked_.begin(), focus_asked_.end(), surface.window);
-  if (asked != focus_asked_.end()) {
-    focus_asked_.erase(focus_asked_.begin(), asked + 1);
-    return;
-  }
-  if (sink_) sink_->FocusIn(surface.id);
+  if (!RealFocusChange(event)) return;
+  focused_ = last_focused_ = surface.window;
+  if (!focus_requests_.Granted(surface.window) && sink_) sink_->FocusIn(surface.id);
+}
+
+void TX11Backend::OnFocusOut(TX11Surface& surface, const XFocusChangeEvent& event) {
+  if (RealFocusChange(event) && focused_ == surface.window) focused_ = 0;
 }
 
 void TX11Backend::OnClientMessage(TX11Surface& surface, const XClientMessageEvent& event) {
@@ -251,6 +259,7 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
   }
   if (!surface.shown) return;
   surface.mapped = true;
+  if (wm_running_ && surface.kind != TSurfaceKind::kMenu) AskLayer(surface);
   if (surface.iconic) {
     surface.iconic = false;
     if (sink_) sink_->Iconified(surface.id, false);
@@ -263,6 +272,7 @@ void TX11Backend::OnMapChange(TX11Surface& surface, const XEvent& event) {
 // Inside a frame a window only moves relative to the frame; the window manager tells of
 // moves on the screen with a synthetic notification.
 void TX11Backend::OnConfigure(TX11Surface& surface, const XConfigureEvent& event) {
+  RefocusIfTakenIn(surface, event);
   if (!event.send_event && surface.parent != root_) return;
   NotePlaceChange(surface);
 }

@@ -6,6 +6,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 namespace forms {
 namespace {
 
@@ -17,25 +19,55 @@ constexpr int kFrameAnswerMs = 500;
 // An EWMH window manager names a window of its own on the root, which names itself again;
 // a stale property of a window manager that died names a window that is gone. A window
 // manager that ends may leave the property behind, so its window's end is watched too.
+//
+// Any client can write the root's property. Selecting input on a window replaces our own
+// mask on it, so a window we already listen to for other ends (the root, our windows, the
+// tray's) is never taken for a window manager's, and none is watched before it has named
+// itself.
 bool TX11Backend::DetectWindowManager() {
   wm_check_window_ = 0;
   Window check = GetWindowProperty(display_, root_, atoms_.net_supporting_wm_check);
-  if (!check) return false;
+  if (!check || check == root_ || FindByWindow(check)) return false;
   TX11ErrorTrap trap(display_);
-  Window self = GetWindowProperty(display_, check, atoms_.net_supporting_wm_check);
+  if (GetWindowProperty(display_, check, atoms_.net_supporting_wm_check) != check) return false;
+  if (ListenedToAlready(display_, check)) return false;
   XSelectInput(display_, check, StructureNotifyMask);
-  if (trap.Failed() || self != check) return false;
+  if (trap.Failed()) return false;  // it went meanwhile
   wm_check_window_ = check;
   return true;
 }
 
 void TX11Backend::OnWindowManagerChanged() {
+  const Window before = wm_check_window_;
   bool running = DetectWindowManager();
+  if (running && wm_check_window_ != before) NoteTakeOver();
   if (running == wm_running_) return;
   wm_running_ = running;
   frame_.reset();
   for (auto& [id, surface] : surfaces_) surface->frame.reset();
   UpdateApplicationMapping();
+}
+
+// A window manager that takes over finds the focus nowhere: it went with the frames of the
+// one before. The window of ours that had it (a modal dialog, say) takes it back once the new
+// one has taken it in, unless another program's window was the active one. A request made
+// before that is lost on the window manager, so the sign is the notification it sends when it
+// has placed the window in its frame.
+void TX11Backend::NoteTakeOver() {
+  constexpr int64_t kTakeInMs = 2000;
+  refocus_ = 0;
+  TX11Surface* had = FindByWindow(focused_ ? focused_ : last_focused_);
+  if (!had || !had->shown || had->iconic || had->kind == TSurfaceKind::kMenu) return;
+  Window active = GetWindowProperty(display_, root_, atoms_.net_active_window);
+  if (active && !FindByWindow(active)) return;
+  refocus_ = had->window;
+  refocus_until_ms_ = MonotonicMs() + kTakeInMs;
+}
+
+void TX11Backend::RefocusIfTakenIn(TX11Surface& surface, const XConfigureEvent& event) {
+  if (surface.window != refocus_ || !event.send_event || surface.parent == root_) return;
+  refocus_ = 0;
+  if (MonotonicMs() < refocus_until_ms_ && surface.shown && !surface.iconic) Activate(surface);
 }
 
 TRect TX11Backend::DialogFrame() {
@@ -51,10 +83,16 @@ TRect TX11Backend::FrameOf(const TX11Surface& surface) {
 }
 
 // _NET_FRAME_EXTENTS is left, right, top, bottom; a TRect of widths is left, top, right,
-// bottom.
+// bottom. Any client can write it: a frame wider or taller than the screen is no frame.
 std::optional<TRect> TX11Backend::ReadFrameExtents(Window window) {
   std::vector<long> extents = GetCardinalsProperty(display_, window, atoms_.net_frame_extents);
   if (extents.size() != 4) return std::nullopt;
+  const long screen_w = DisplayWidth(display_, screen_),
+             screen_h = DisplayHeight(display_, screen_);
+  for (long e : extents) {
+    if (e < 0 || e > std::max(screen_w, screen_h)) return std::nullopt;
+  }
+  if (extents[0] + extents[1] > screen_w || extents[2] + extents[3] > screen_h) return std::nullopt;
   return TRect{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
 }
 

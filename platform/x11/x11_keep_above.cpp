@@ -1,19 +1,11 @@
 // Keep-above where no window manager does it: whenever another top-level window goes over
-// one of ours that should stay above, ours go back on top.
-//
-// Two programs doing this to each other would raise their windows over one another for
-// ever, so a window that keeps coming back over ours within moments is left on top.
+// one of ours that should stay above, ours go back on top, unless it is a rival that keeps
+// coming back (x11_rivals.h).
 #include "platform/x11/x11_backend_impl.h"
 
 #include <algorithm>
 
 namespace forms {
-namespace {
-
-constexpr int64_t kRoundMs = 1000;  // a rival's comeback within this counts as a fight
-constexpr int kRoundsBeforeYielding = 5;
-
-}  // namespace
 
 // Override-redirect windows (menus, tooltips) are meant to cover everything for a moment,
 // as a window manager would let them.
@@ -40,16 +32,9 @@ void TX11Backend::KeepAboveSurfacesOnTop() {
   const int64_t now = MonotonicMs();
   bool covered = false;
   for (auto it = lowest + 1; it != order.end(); ++it) {
-    if (restacked.count(*it) && !is_above(*it) && !Yields(*it, now)) covered = true;
+    if (restacked.count(*it) && !is_above(*it) && !rivals_[*it].Yields(now)) covered = true;
   }
   if (covered) RaiseAboveSurfaces(order);
-}
-
-bool TX11Backend::Yields(Window rival, int64_t now_ms) {
-  TRival& record = rivals_[rival];
-  record.rounds = now_ms - record.last_ms < kRoundMs ? record.rounds + 1 : 1;
-  record.last_ms = now_ms;
-  return record.rounds > kRoundsBeforeYielding;
 }
 
 // Raised from the bottom up, they keep their order among themselves; our open menus then

@@ -2,41 +2,69 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace forms {
 
-TX11Pictures::TX11Pictures(Display* display, Visual* visual, int depth, GC gc)
-    : display_(display), visual_(visual), depth_(depth), gc_(gc), format_(visual, depth) {}
+TX11Pictures::TX11Pictures(Display* display, Visual* visual, int depth, size_t capacity)
+    : display_(display),
+      visual_(visual),
+      depth_(depth),
+      capacity_(std::max<size_t>(capacity, 1)),
+      format_(visual, depth) {}
 
 TX11Pictures::~TX11Pictures() {
-  for (auto& [pixels, picture] : cache_) {
-    XFreePixmap(display_, picture.pixmap);
-    if (picture.mask != None) XFreePixmap(display_, picture.mask);
-  }
+  for (auto& [pixels, entry] : cache_) Free(entry.picture);
+  if (gc_) XFreeGC(display_, gc_);
+}
+
+void TX11Pictures::Free(const TX11Picture& picture) {
+  XFreePixmap(display_, picture.pixmap);
+  if (picture.mask != None) XFreePixmap(display_, picture.mask);
 }
 
 void TX11Pictures::Forget(const TPixels& pixels) {
   auto found = cache_.find(&pixels);
   if (found == cache_.end()) return;
-  XFreePixmap(display_, found->second.pixmap);
-  if (found->second.mask != None) XFreePixmap(display_, found->second.mask);
+  Free(found->second.picture);
   cache_.erase(found);
 }
 
+void TX11Pictures::ForgetLeastRecent() {
+  auto oldest = std::min_element(cache_.begin(), cache_.end(), [](const auto& a, const auto& b) {
+    return a.second.used < b.second.used;
+  });
+  Free(oldest->second.picture);
+  cache_.erase(oldest);
+}
+
 const TX11Picture& TX11Pictures::Get(const TPixels& pixels) {
+  static const TX11Picture kNothing;
+  if (pixels.Empty()) return kNothing;  // the server makes no pixmap of no pixels
   auto found = cache_.find(&pixels);
-  if (found != cache_.end()) return found->second;
-  TX11Picture picture;
-  picture.pixmap = UploadColours(pixels);
-  picture.mask = UploadMask(pixels);
-  return cache_.emplace(&pixels, picture).first->second;
+  if (found != cache_.end()) {
+    if (found->second.source == pixels) {
+      found->second.used = ++clock_;
+      return found->second.picture;
+    }
+    Free(found->second.picture);  // other pixels now live at that address
+    cache_.erase(found);
+  }
+  if (cache_.size() >= capacity_) ForgetLeastRecent();
+  TEntry entry{pixels, {UploadColours(pixels), UploadMask(pixels)}, ++clock_};
+  return cache_.emplace(&pixels, std::move(entry)).first->second.picture;
 }
 
 Pixmap TX11Pictures::UploadColours(const TPixels& pixels) {
   Pixmap pixmap =
       XCreatePixmap(display_, DefaultRootWindow(display_), pixels.width, pixels.height, depth_);
+  if (!gc_) {
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(display_, pixmap, GCGraphicsExposures, &values);
+  }
   // XDestroyImage frees the data with free(), so it must come from malloc().
   char* data = static_cast<char*>(std::malloc(size_t(pixels.width) * pixels.height * 4));
   XImage* image = data ? XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, pixels.width,

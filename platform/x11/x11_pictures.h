@@ -1,6 +1,7 @@
-// Server-side copies of the pictures a surface draws. A picture handed to a surface stays
-// unchanged for the surface's life (or until it is forgotten), so it is uploaded once and
-// found again by its address.
+// Server-side copies of the pictures a surface draws, uploaded once and found again by the
+// address of the pixels they were made from. Each copy also keeps the pixels it was made
+// from: pixels refilled in place, or new ones at the address of gone ones, are uploaded anew
+// rather than drawn stale. The least recently drawn copy goes when there are too many.
 #pragma once
 
 #include "platform/core/pixels.h"
@@ -8,6 +9,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 namespace forms {
@@ -19,26 +22,42 @@ struct TX11Picture {
 
 class TX11Pictures {
  public:
-  // Pictures are made for drawables of `visual` and `depth`, written through `gc`.
-  TX11Pictures(Display* display, Visual* visual, int depth, GC gc);
+  static constexpr size_t kDefaultCapacity = 32;
+
+  // Pictures are made for drawables of `visual` and `depth`.
+  TX11Pictures(Display* display, Visual* visual, int depth, size_t capacity = kDefaultCapacity);
   ~TX11Pictures();
   TX11Pictures(const TX11Pictures&) = delete;
   TX11Pictures& operator=(const TX11Pictures&) = delete;
 
+  // The server's copy of `pixels`; valid until the next Get or Forget.
   const TX11Picture& Get(const TPixels& pixels);
   // Frees the server's copy of a picture that is going.
   void Forget(const TPixels& pixels);
+  size_t Size() const { return cache_.size(); }
 
  private:
+  struct TEntry {
+    TPixels source;
+    TX11Picture picture;
+    uint64_t used = 0;
+  };
+
+  void Free(const TX11Picture& picture);
+  void ForgetLeastRecent();
   Pixmap UploadColours(const TPixels& pixels);
   Pixmap UploadMask(const TPixels& pixels);
 
   Display* display_;
   Visual* visual_;
   int depth_;
-  GC gc_;
+  size_t capacity_;
+  // Our own, never clipped: a GC that draws has the clip of whatever it drew last, and an
+  // upload through it would fill only that part of the new pixmap.
+  GC gc_ = nullptr;
   TX11PixelFormat format_;
-  std::unordered_map<const TPixels*, TX11Picture> cache_;
+  uint64_t clock_ = 0;
+  std::unordered_map<const TPixels*, TEntry> cache_;
 };
 
 }  // namespace forms

@@ -62,7 +62,7 @@ void TX11Backend::CheckPlace(TX11Surface& surface) {
   Window child = 0;
   XTranslateCoordinates(display_, surface.window, root_, 0, 0, &x, &y, &child);
   TRect frame = FrameOf(surface);
-  TPoint outer{x - frame.left, y - frame.top};
+  TPoint outer{SaturatingSub(x, frame.left), SaturatingSub(y, frame.top)};
   if (outer == ToXPoint(surface.origin)) return;
   surface.origin = outer;
   if (sink_) sink_->Moved(surface.id, outer);

@@ -51,9 +51,20 @@ std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom pro
   return Get32(display, window, property, XA_CARDINAL, 64);
 }
 
+std::vector<Atom> GetAtomsProperty(Display* display, Window window, Atom property) {
+  std::vector<long> values = Get32(display, window, property, XA_ATOM, 64);
+  return {values.begin(), values.end()};
+}
+
 Window GetWindowProperty(Display* display, Window window, Atom property) {
   std::vector<long> values = Get32(display, window, property, XA_WINDOW, 1);
   return values.empty() ? 0 : static_cast<Window>(values[0]);
+}
+
+bool ListenedToAlready(Display* display, Window window) {
+  XWindowAttributes attrs{};
+  return XGetWindowAttributes(display, window, &attrs) &&
+         (attrs.your_event_mask & ~StructureNotifyMask) != 0;
 }
 
 void SendClientMessage(Display* display, Window destination, long event_mask, Window window,

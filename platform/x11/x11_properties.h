@@ -18,8 +18,16 @@ void SetUtf8Property(Display* display, Window window, Atom property, Atom utf8,
                      const std::string& text);
 // The CARDINAL values of a property; empty when it is missing or of another kind.
 std::vector<long> GetCardinalsProperty(Display* display, Window window, Atom property);
+// The atoms of an ATOM property; empty when it is missing or of another kind.
+std::vector<Atom> GetAtomsProperty(Display* display, Window window, Atom property);
 // The window named by a WINDOW property, or 0.
 Window GetWindowProperty(Display* display, Window window, Atom property);
+
+// Whether this program listens to the window for more than its end (StructureNotifyMask):
+// the root, its own windows. Selecting input replaces the program's mask on a window, so a
+// window a peer names (a window manager's, a tray host's) is watched only when this is false.
+// False also for a window that is gone.
+bool ListenedToAlready(Display* display, Window window);
 
 // A client message about `window`, sent to `destination` for the clients that selected
 // `event_mask` there (NoEventMask: its owner alone).

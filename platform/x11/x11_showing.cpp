@@ -1,10 +1,18 @@
 // Showing, hiding, focusing and stacking surfaces. Mapping is asynchronous, and a window
 // can only take the focus once it is on the screen, so a wanted focus waits for MapNotify.
+//
+// Keep-above under a window manager goes by request only, once the window is on the
+// screen: a manager may take an above state the window maps with for its own and ignore
+// every later request to drop it. Whether a request was granted shows in the state the
+// manager writes back.
 #include "platform/x11/x11_backend_impl.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_properties.h"
 
 #include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
 
 namespace forms {
 namespace {
@@ -14,6 +22,19 @@ constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 // The source indication of requests from an ordinary program.
 constexpr long kSourceApplication = 1;
+// How long a window manager may take to carry out a keep-above request.
+constexpr int kStateAnswerMs = 1000;
+
+struct TStateChange {
+  Window window;
+  Atom state;
+};
+
+Bool IsStateChange(Display*, XEvent* event, XPointer arg) {
+  const auto* wanted = reinterpret_cast<const TStateChange*>(arg);
+  return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
+         event->xproperty.atom == wanted->state;
+}
 
 }  // namespace
 
@@ -80,10 +101,10 @@ void TX11Backend::RaiseSurface(TSurfaceId id, bool activate) {
 
 void TX11Backend::Activate(TX11Surface& surface) {
   surface.focus_wanted = false;
-  // A few requests at most are on their way at once; more would be a window manager that
-  // never answers, whose requests are long past.
-  if (focus_asked_.size() >= 8) focus_asked_.erase(focus_asked_.begin());
-  focus_asked_.push_back(surface.window);
+  Window focus_now = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus_now, &revert);
+  focus_requests_.Asked(surface.window, focus_now);
   if (wm_running_) {
     SendToRoot(display_, root_, surface.window, atoms_.net_active_window,
                {kSourceApplication, long(last_user_time_), long(focused_), 0, 0});
@@ -100,17 +121,46 @@ bool TX11Backend::SetSurfaceAbove(TSurfaceId id, bool above) {
   surface->above = above;
   if (surface->kind == TSurfaceKind::kMenu) return true;  // above everything anyway
   TX11ErrorTrap trap(display_);
-  // While a window manager has the window on the screen the property is the window
-  // manager's, and a request asks it to change; otherwise the property itself is the word.
-  if (!surface->mapped || !wm_running_) WriteWindowState(*surface);
-  if (surface->shown && wm_running_) {
-    SendState(*surface, above, atoms_.net_wm_state_above);
-    if (surface->kind == TSurfaceKind::kApplication) {
-      SendState(*surface, !above, atoms_.net_wm_state_below);
-    }
+  if (!wm_running_) {
+    WriteWindowState(*surface);
+    if (above && surface->mapped) RaiseAboveSurfaces(RootChildren());
+    return !trap.Failed();
   }
-  if (!wm_running_ && above && surface->mapped) RaiseAboveSurfaces(RootChildren());
-  return !trap.Failed();
+  // A window the manager does not hold yet is asked once it maps.
+  if (!surface->mapped && !surface->iconic) return true;
+  AskLayer(*surface);
+  return !trap.Failed() && AwaitAbove(*surface, above);
+}
+
+// Above or normal; the application window is kept below everything when not above.
+void TX11Backend::AskLayer(const TX11Surface& surface) {
+  SendState(surface, surface.above, atoms_.net_wm_state_above);
+  if (surface.kind == TSurfaceKind::kApplication) {
+    SendState(surface, !surface.above, atoms_.net_wm_state_below);
+  }
+}
+
+bool TX11Backend::HasState(const TX11Surface& surface, Atom state) {
+  std::vector<Atom> states = GetAtomsProperty(display_, surface.window, atoms_.net_wm_state);
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// Waits for the window manager to write the state back, leaving every other event queued
+// for the loop; false when it did not carry the request out in time.
+bool TX11Backend::AwaitAbove(const TX11Surface& surface, bool above) {
+  const int64_t deadline = MonotonicMs() + kStateAnswerMs;
+  TStateChange wanted{surface.window, atoms_.net_wm_state};
+  for (;;) {
+    XEvent event;
+    while (XCheckIfEvent(display_, &event, IsStateChange, reinterpret_cast<XPointer>(&wanted))) {
+    }
+    if (HasState(surface, atoms_.net_wm_state_above) == above) return true;
+    int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return false;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, int(left));
+    XEventsQueued(display_, QueuedAfterReading);
+  }
 }
 
 void TX11Backend::SendState(const TX11Surface& surface, bool add, Atom state) {
@@ -126,7 +176,9 @@ void TX11Backend::WriteWindowState(const TX11Surface& surface) {
     state.push_back(atoms_.net_wm_state_skip_pager);
   }
   if (surface.modal) state.push_back(atoms_.net_wm_state_modal);
-  if (surface.above) {
+  // A window manager is asked for the layer after the map (AskLayer).
+  if (wm_running_) {
+  } else if (surface.above) {
     state.push_back(atoms_.net_wm_state_above);
   } else if (surface.kind == TSurfaceKind::kApplication) {
     // Where a window manager keeps it on the screen, under everything else.

@@ -4,6 +4,7 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_properties.h"
+#include "platform/x11/x11_tray_faces.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -32,44 +33,6 @@ constexpr long kIconEvents = ExposureMask | StructureNotifyMask | ButtonPressMas
                              ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                              PointerMotionMask;
 
-// The picture scaled into the centred square that fits the slot, nearest neighbour so the
-// mask keeps its hard edge; the rest of the slot is transparent.
-TPixels ScaleToSlot(const TPixels& picture, int width, int height) {
-  TPixels out;
-  out.width = width;
-  out.height = height;
-  out.argb.assign(size_t(width) * height, 0);
-  int side = std::min(width, height);
-  if (picture.Empty() || side <= 0) return out;
-  int left = (width - side) / 2;
-  int top = (height - side) / 2;
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      out.argb[size_t(top + y) * width + left + x] =
-          picture.At(x * picture.width / side, y * picture.height / side);
-    }
-  }
-  return out;
-}
-
-// Clears the pixels that showed the old picture and are transparent in the new one, so the
-// host's background comes back there without the rest of the icon blinking.
-void ClearUncovered(Display* display, Window window, const TPixels& was, const TPixels& now) {
-  for (int y = 0; y < was.height; ++y) {
-    int x = 0;
-    while (x < was.width) {
-      if (!was.OpaqueAt(x, y) || now.OpaqueAt(x, y)) {
-        ++x;
-        continue;
-      }
-      int run = 0;
-      while (x + run < was.width && was.OpaqueAt(x + run, y) && !now.OpaqueAt(x + run, y)) ++run;
-      XClearArea(display, window, x, y, run, 1, False);
-      x += run;
-    }
-  }
-}
-
 }  // namespace
 
 // One icon: its picture, and its window while it has one. The window follows the host's
@@ -84,22 +47,30 @@ struct TX11TrayIcon {
   Colormap colormap = 0;  // our own, for a visual that is not the screen's default
   bool alpha = false;
   GC gc = nullptr;
-  int width = 0;
+  int width = 0;  // the window's size, as the server last told it
   int height = 0;
-  // Each picture shown so far, scaled once for the current slot and kept on the server:
-  // the pendulum's few frames then cost one copy a tick, not a new image.
+  TRect box;  // where in the window the picture goes
+  // Drawn before the server told of a resize: the server cleared the window at the resize,
+  // and what was drawn after it for the old size is still there.
+  bool stale = false;
+  // Each picture shown so far, scaled once for the box and kept on the server, with the
+  // pixels to clear when it follows each other one: the pendulum's few pictures then cost
+  // one copy a tick, not a new image.
   struct TFace {
+    uint64_t id = 0;
     TPixels source;
     TPixels scaled;
+    std::map<uint64_t, std::vector<TRect>> clear_after;  // by the id of the face before
   };
   static constexpr size_t kMaxFaces = 8;
   std::vector<std::unique_ptr<TFace>> faces;
+  uint64_t next_face_id = 0;
   std::unique_ptr<TX11Pictures> pictures;  // for this window's visual and depth
   TFace* current = nullptr;                // the face on the window
   Window host = 0;                         // the host asked to dock it; 0 while not docked
   Window embedder = 0;                     // the host's window we sit in
 
-  // The faces no longer fit (a new window, visual or size).
+  // The faces no longer fit (a new window, visual or box).
   void ForgetFaces() {
     faces.clear();
     current = nullptr;
@@ -122,6 +93,16 @@ struct TX11TrayIcon {
     host = embedder = 0;
   }
 
+  // The window's new size; the faces are scaled again only when the box changes size.
+  void Resize(int new_width, int new_height) {
+    width = new_width;
+    height = new_height;
+    TRect was = box;
+    box = TrayPictureBox(width, height);
+    if (box.Width() != was.Width()) ForgetFaces();
+    stale = true;
+  }
+
   // Makes the face of `picture` current, scaling it unless it was scaled before.
   void SelectFace(Display* display) {
     for (auto& f : faces) {
@@ -130,31 +111,44 @@ struct TX11TrayIcon {
         return;
       }
     }
-    if (!pictures) pictures = std::make_unique<TX11Pictures>(display, visual, depth, gc);
+    if (!pictures) pictures = std::make_unique<TX11Pictures>(display, visual, depth, kMaxFaces);
     if (faces.size() >= kMaxFaces) {
       // Forget the oldest face that is not on the window.
       auto oldest = faces.front().get() == current ? faces.begin() + 1 : faces.begin();
       pictures->Forget((*oldest)->scaled);
       faces.erase(oldest);
     }
-    faces.push_back(std::make_unique<TFace>(TFace{picture, ScaleToSlot(picture, width, height)}));
+    auto face = std::make_unique<TFace>();
+    face->id = ++next_face_id;
+    face->source = picture;
+    face->scaled = ScaleToSide(picture, box.Width());
+    faces.push_back(std::move(face));
     current = faces.back().get();
   }
 
   void Paint(Display* display) {
-    if (!current) return;
+    if (!window || box.Empty()) return;
+    if (!current) SelectFace(display);
+    if (stale) XClearWindow(display, window);
+    stale = false;
     const TX11Picture& p = pictures->Get(current->scaled);
     XSetClipMask(display, gc, alpha ? None : p.mask);
-    XCopyArea(display, p.pixmap, window, gc, 0, 0, width, height, 0, 0);
+    XSetClipOrigin(display, gc, box.left, box.top);
+    XCopyArea(display, p.pixmap, window, gc, 0, 0, box.Width(), box.Height(), box.left, box.top);
   }
 
   // A new picture: put it up in one copy, clearing what the old one covered and it does not.
   void Redraw(Display* display) {
-    if (!window || width <= 0 || height <= 0) return;
+    if (!window || box.Empty()) return;
     TFace* previous = current;  // never the face SelectFace forgets
     SelectFace(display);
     if (!alpha && previous && previous != current) {
-      ClearUncovered(display, window, previous->scaled, current->scaled);
+      auto [at, fresh] = current->clear_after.try_emplace(previous->id);
+      if (fresh) at->second = UncoveredRects(previous->scaled, current->scaled);
+      for (const TRect& r : at->second) {
+        XClearArea(display, window, box.left + r.left, box.top + r.top, r.Width(), r.Height(),
+                   False);
+      }
     }
     Paint(display);
   }
@@ -205,6 +199,8 @@ void TX11Tray::TrackHost() {
   TX11ErrorTrap trap(display_);
   XGrabServer(display_);
   Window owner = XGetSelectionOwner(display_, selection_atom_);
+  // Any client can name any window the owner: never the root or one of ours.
+  if (owner != None && (owner == root_ || ListenedToAlready(display_, owner))) owner = None;
   if (owner != None) XSelectInput(display_, owner, StructureNotifyMask);
   XUngrabServer(display_);
   if (owner == None || trap.Failed()) return;
@@ -265,11 +261,10 @@ void TX11Tray::EnsureWindow(TX11TrayIcon& icon) {
   icon.visual = visual;
   icon.depth = depth;
   icon.alpha = depth == 32;
-  icon.width = icon.height = kTrayIconSize;
+  icon.Resize(kTrayIconSize, kTrayIconSize);
   CreateIconWindow(icon);
   icon.gc = XCreateGC(display_, icon.window, 0, nullptr);
   XSetGraphicsExposures(display_, icon.gc, False);  // copies come from whole pixmaps
-  icon.SelectFace(display_);                        // painted by the Expose of the host's mapping
 }
 
 void TX11Tray::CreateIconWindow(TX11TrayIcon& icon) {
@@ -291,6 +286,7 @@ void TX11Tray::CreateIconWindow(TX11TrayIcon& icon) {
   }
   icon.window = XCreateWindow(display_, root_, 0, 0, icon.width, icon.height, 0, icon.depth,
                               InputOutput, icon.visual, fields, &a);
+  QuietX11ErrorsOf(icon.window);  // it goes down with a host that does not hand it back
 
   if (XSizeHints* hints = XAllocSizeHints()) {
     hints->flags = PMinSize | PBaseSize;
@@ -331,16 +327,10 @@ bool TX11Tray::HandleEvent(const XEvent& event) {
 void TX11Tray::OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event) {
   switch (event.type) {
     case Expose:
-      if (event.xexpose.count == 0) icon.Paint(display_);
+      OnExpose(icon);
       break;
     case ConfigureNotify:
-      if (event.xconfigure.width != icon.width || event.xconfigure.height != icon.height) {
-        icon.width = event.xconfigure.width;
-        icon.height = event.xconfigure.height;
-        // A resize discards the contents and exposes the whole window, which paints this.
-        icon.ForgetFaces();
-        icon.SelectFace(display_);
-      }
+      OnConfigure(icon, event.xconfigure);
       break;
     case ReparentNotify:
       OnReparent(key, icon, event.xreparent);
@@ -368,6 +358,30 @@ void TX11Tray::OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event
       on_leave_(key);
       break;
   }
+}
+
+// One paint for all the exposures already queued: each paints the whole picture.
+void TX11Tray::OnExpose(TX11TrayIcon& icon) {
+  XEvent later;
+  while (XCheckTypedWindowEvent(display_, icon.window, Expose, &later)) {
+  }
+  icon.Paint(display_);
+}
+
+// The size is the server's: a ConfigureNotify that another client sent says nothing about
+// the window. Of a storm of resizes, only the latest queued one counts. A resize discards
+// the contents and exposes the whole window, which paints the picture again.
+void TX11Tray::OnConfigure(TX11TrayIcon& icon, const XConfigureEvent& event) {
+  bool real = !event.send_event;
+  int width = event.width, height = event.height;
+  XEvent later;
+  while (XCheckTypedWindowEvent(display_, icon.window, ConfigureNotify, &later)) {
+    if (later.xconfigure.send_event) continue;
+    real = true;
+    width = later.xconfigure.width;
+    height = later.xconfigure.height;
+  }
+  if (real && (width != icon.width || height != icon.height)) icon.Resize(width, height);
 }
 
 // Back on the root means the host let go of us (it ended, or dropped the icon): stay out of

@@ -56,6 +56,8 @@ class TX11Tray {
   TIconMap::iterator FindByWindow(Window window);
 
   void OnIconEvent(uint32_t key, TX11TrayIcon& icon, const XEvent& event);
+  void OnExpose(TX11TrayIcon& icon);
+  void OnConfigure(TX11TrayIcon& icon, const XConfigureEvent& event);
   void OnReparent(uint32_t key, TX11TrayIcon& icon, const XReparentEvent& event);
   void OnXEmbed(TX11TrayIcon& icon, const XClientMessageEvent& event);
   void OnButton(uint32_t key, const XButtonEvent& event);

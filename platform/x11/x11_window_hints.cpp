@@ -40,14 +40,17 @@ void SetFixedSizeHints(Display* display, Window window, TPoint at, TSize size) {
   XFree(hints);
 }
 
-void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool decorated) {
+void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool decorated,
+                   bool closable) {
   constexpr long kFunctionsFlag = 1 << 0;
   constexpr long kDecorationsFlag = 1 << 1;
   constexpr long kFunctionMove = 1 << 2;
+  constexpr long kFunctionClose = 1 << 5;
   constexpr long kDecorationBorder = 1 << 1;
   constexpr long kDecorationTitle = 1 << 3;
   // flags, functions, decorations, input mode, status
-  long hints[5] = {kFunctionsFlag | kDecorationsFlag, kFunctionMove,
+  long hints[5] = {kFunctionsFlag | kDecorationsFlag,
+                   kFunctionMove | (closable ? kFunctionClose : 0),
                    decorated ? kDecorationBorder | kDecorationTitle : 0, 0, 0};
   XChangeProperty(display, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints), 5);

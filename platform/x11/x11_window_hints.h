@@ -20,8 +20,10 @@ void SetClassHint(Display* display, Window window, const std::string& res_class)
 // A window of exactly `size` (min = max), placed where the program puts it: the frame's
 // top-left lands on the requested position.
 void SetFixedSizeHints(Display* display, Window window, TPoint at, TSize size);
-// Border and title bar, or no decorations at all; either way the user can only move it.
-void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool decorated);
+// Border and title bar, or no decorations at all. The user can move it and, when
+// `closable`, close it (a key, a taskbar's menu), which reaches the program as a request.
+void SetMotifHints(Display* display, const TX11Atoms& atoms, Window window, bool decorated,
+                   bool closable = false);
 // The icon as _NET_WM_ICON pixels and as WM_HINTS pixmap and mask, for older readers.
 void SetIconHints(Display* display, const TX11Atoms& atoms, Window window, const TPixels& icon,
                   const TX11Picture& pixmaps);

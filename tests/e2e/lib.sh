@@ -17,6 +17,8 @@ if [ -z "${E2E_WATCHED:-}" ]; then
 fi
 
 QUORVEL=$(realpath "${1:?usage: $0 path/to/quorvel}")
+# The programs the tests play the other side with, built beside the program.
+E2E_HELPERS=${E2E_HELPERS:-$(dirname "$QUORVEL")/tests}
 [ -x "$QUORVEL" ] || { echo "FAIL - no program at $QUORVEL"; exit 1; }
 
 # A faked clock from the caller's environment would change what the tests see.
@@ -28,10 +30,14 @@ libfaketime_path >/dev/null || { echo "FAIL - libfaketime is needed"; exit 1; }
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")
 export XDG_CONFIG_HOME=$E2E_TMP/config
+# What the window managers and fontconfig keep (logs, sessions, font caches) stays in the
+# test's folder too, not in the home of whoever runs the tests.
+export XDG_CACHE_HOME=$E2E_TMP/cache
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}
 SCREEN_H=${SCREEN_H:-768}
+SCREEN_DEPTH=${SCREEN_DEPTH:-24}
 CLOCK_W=196
 CLOCK_H=38
 # Where the faked clock starts unless a test says otherwise: counting, half a minute before
@@ -135,7 +141,7 @@ start_xvfb() {
   : >"$numfile"
   # No reset when the last client goes: a client that connects while the server resets,
   # the program just after a quick xwininfo, is turned away.
-  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x${SCREEN_DEPTH}" -nolisten tcp -noreset \
     3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   started $!
@@ -294,10 +300,11 @@ find_menu() {
 
 menu_closed() { ! find_menu; }
 
-# open_menu X Y: a right click at the point; MENU_X, MENU_Y, MENU_H describe the menu.
+# open_menu X Y [BUTTON]: a right (or BUTTON) click at the point; MENU_X, MENU_Y, MENU_H
+# describe the menu.
 open_menu() {
-  xdotool mousemove "$1" "$2" click 3
-  wait_for 5 find_menu || fail "a right click at $1,$2 opens the menu" "$(window_tree)"
+  xdotool mousemove "$1" "$2" click "${3:-3}"
+  wait_for 5 find_menu || fail "a click of button ${3:-3} at $1,$2 opens the menu" "$(window_tree)"
   MENU_X=$WIN_X MENU_Y=$WIN_Y MENU_H=$WIN_H
 }
 
@@ -396,9 +403,16 @@ hive_value() {
 
 # --- the tray host -------------------------------------------------------------------------------
 
-# Starts trayer as the notification area at the top right; waits for its panel to show.
+# start_trayer [HEIGHT]: starts trayer as the notification area at the top right, its slots
+# HEIGHT pixels high (32 unless told); waits for its panel to show. icewm keeps a
+# notification area of its own in its taskbar, which holds the tray selection before trayer
+# could: there that one is the host.
 start_trayer() {
-  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+  if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
+    wait_for 10 find_tray_panel || fail "icewm shows its notification area" "$(window_tree)"
+    return
+  fi
+  trayer --edge top --align right --widthtype request --height "${1:-32}" --transparent false \
     >>"$E2E_TMP/trayer.log" 2>&1 &
   TRAYER_PID=$!
   started "$TRAYER_PID"
@@ -428,9 +442,49 @@ find_tray_icon() {
   return 1
 }
 
-# trayer's visible panel; sets PANEL.
+# The program's icon in whichever host embeds it: a viewable window of the program's own X
+# connection that carries the embedding protocol's property; sets ICON.
+find_embedded_icon() {
+  ICON=
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    (((id >> 21) == (CLOCK >> 21))) || continue
+    win_info "$id" && [ "$WIN_MAP" = IsViewable ] || continue
+    if xprop -id "$id" _XEMBED_INFO 2>/dev/null | grep -q '='; then
+      ICON=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+# start_fake_tray_host ARGS...: the tests' own tray host (tests/e2e/helpers/fake_tray_host.cpp)
+# with ARGS; waits until it has docked the icon, whose window is then ICON. Its output is in
+# FAKE_HOST_LOG.
+start_fake_tray_host() {
+  FAKE_HOST_LOG=$E2E_TMP/fake-host.$((++FAKE_HOSTS)).log
+  "$E2E_HELPERS/fake_tray_host" "$@" >"$FAKE_HOST_LOG" 2>&1 &
+  FAKE_HOST_PID=$!
+  started "$FAKE_HOST_PID"
+  wait_for 10 grep -q '^docked' "$FAKE_HOST_LOG" ||
+    fail "the fake tray host ($*) docks the icon" "$(cat "$FAKE_HOST_LOG")"
+  ICON=$(awk '/^docked/ {print $2}' "$FAKE_HOST_LOG")
+}
+FAKE_HOSTS=0
+
+stop_fake_tray_host() {
+  end_process "$FAKE_HOST_PID"
+  FAKE_HOST_PID=
+}
+
+# trayer's visible panel, or icewm's notification area (empty, it may be unmapped); sets
+# PANEL.
 find_tray_panel() {
-  PANEL=$(xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1)
+  if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
+    PANEL=$(xdotool search --name '^SystemTray$' 2>/dev/null | head -n 1)
+  else
+    PANEL=$(xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1)
+  fi
   [ -n "$PANEL" ]
 }
 
@@ -451,8 +505,15 @@ start_window_manager() {
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts tint2 as a taskbar alone, along the bottom edge, its first task button at its left
-# end (x 0 to 150); TASKBAR_Y is the buttons' middle row.
+# end (x 0 to 150); TASKBAR_X, TASKBAR_Y are a point of that button. icewm brings a taskbar
+# of its own along the same edge, which is used instead.
 start_tint2() {
+  if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
+    wait_for 10 win_info "$(xdotool search --name '^TaskPane$' 2>/dev/null | head -n 1)" ||
+      fail "icewm shows its taskbar" "$(window_tree)"
+    TASKBAR_X=$((WIN_X + 30)) TASKBAR_Y=$((WIN_Y + WIN_H / 2))
+    return
+  fi
   local rc=$E2E_TMP/tint2rc
   cat >"$rc" <<'RC'
 panel_items = T
@@ -470,7 +531,7 @@ RC
   tint2 -c "$rc" >>"$E2E_TMP/tint2.log" 2>&1 &
   started $!
   wait_for 10 find_visible '^tint2$' || fail "tint2 shows its taskbar" "$(cat "$E2E_TMP/tint2.log")"
-  TASKBAR_Y=$((SCREEN_H - 15))
+  TASKBAR_X=60 TASKBAR_Y=$((SCREEN_H - 15))
 }
 
 # The application window: the 1x1 window titled "Quorvel" that carries the taskbar entry;

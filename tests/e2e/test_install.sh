@@ -24,7 +24,9 @@ staged_make install || fail "make install runs" "$(tail -n 5 "$E2E_TMP/make.log"
 expected="./bin/quorvel
 ./share/applications/quorvel.desktop
 $(for s in $SIZES; do echo "./share/icons/hicolor/${s}x$s/apps/quorvel.png"; done)
-./share/man/man1/quorvel.1
+./share/doc/quorvel/changelog.gz
+./share/doc/quorvel/copyright
+./share/man/man1/quorvel.1.gz
 ./share/metainfo/com.brevantis.quorvel.metainfo.xml"
 staged_files() { (cd "$STAGE" 2>/dev/null && find . -type f | sort); }
 expect "make install writes the program and its desktop files below the prefix" \
@@ -35,6 +37,8 @@ expect "the kept list names every file with its DESTDIR" \
 bin=$STAGE$PREFIX/bin/quorvel
 expect "the installed program carries no debug information" 0 \
   "$(readelf -S "$bin" | grep -c '\.debug_')"
+expect "the installed program carries no compiler notes (.comment)" 0 \
+  "$(readelf -S "$bin" | grep -c '\.comment')"
 
 # --- the menu entry, the AppStream description, the manual page ----------------------------
 
@@ -60,7 +64,7 @@ fi
 expect "the description launches the menu entry" 1 \
   "$(grep -c '<launchable type="desktop-id">quorvel.desktop</launchable>' "$metainfo")"
 
-page=$STAGE$PREFIX/share/man/man1/quorvel.1
+page=$STAGE$PREFIX/share/man/man1/quorvel.1.gz
 if manual=$(MANWIDTH=100 man --warnings -l "$page" 2>"$E2E_TMP/man.log") &&
   [ ! -s "$E2E_TMP/man.log" ]; then
   pass "man renders the page without warnings"

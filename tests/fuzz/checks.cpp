@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <span>
+#include <string>
+#include <system_error>
 
 #include "platform/core/application.h"
 #include "platform/core/exception.h"
@@ -84,15 +86,30 @@ std::string CheckHive(std::string_view input) {
   return "";
 }
 
-// A folder of the process's own, on a memory file system where there is one.
+// A folder of the process's own, on a memory file system where there is one, named with the
+// process's id, and removed with what it holds when the process ends.
+class TScratchFolder {
+ public:
+  TScratchFolder() {
+    path_ = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    path_ += "/quorvel-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
+    if (!mkdtemp(path_.data())) std::abort();
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 const std::string& StoreFolder() {
-  static const std::string folder = [] {
-    std::string tmpl = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    tmpl += "/quorvel-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl.data())) std::abort();
-    return tmpl;
-  }();
-  return folder;
+  static const TScratchFolder folder;
+  return folder.Path();
 }
 
 std::string ReadFile(const std::string& path) {

@@ -1,0 +1,133 @@
+// The X11 backend's pieces that need a real server, on a private Xvfb of the test's own:
+// the picture uploads and the reporting of protocol errors. Skipped where Xvfb is missing.
+// GoogleTest first: Xlib's macros (None, Bool) would clash with its names.
+#include <gtest/gtest.h>
+
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_pictures.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace forms {
+namespace {
+
+class X11ServerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = fork();
+    if (server_ == 0) {
+      close(fds[0]);
+      // Not holding the test's output open, and ending with the test even if it crashes.
+      int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t got = server_ > 0 ? read(fds[0], number, sizeof number - 1) : 0;
+    close(fds[0]);
+    if (got > 0) display_ = XOpenDisplay((":" + std::string(number, got - 1)).c_str());
+    InstallX11ErrorHandlers();  // Xlib's own would end the test at the first error
+  }
+
+  static void TearDownTestSuite() {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+  }
+
+  void SetUp() override {
+    if (!display_) GTEST_SKIP() << "no Xvfb to run against";
+  }
+
+  static Visual* DefaultVisualOf() { return DefaultVisual(display_, DefaultScreen(display_)); }
+  static int DefaultDepthOf() { return DefaultDepth(display_, DefaultScreen(display_)); }
+
+  // The colour of one pixel of a pixmap, as 0xRRGGBB on the 24-bit screen.
+  static unsigned long PixelOf(Pixmap pixmap, int x, int y) {
+    XImage* image = XGetImage(display_, pixmap, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0UL;  // not in the pixmap
+    unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  static TPixels Filled(int side, uint32_t argb) {
+    return TPixels{side, side, std::vector<uint32_t>(size_t(side) * side, argb)};
+  }
+
+  static inline pid_t server_ = 0;
+  static inline Display* display_ = nullptr;
+};
+
+TEST_F(X11ServerTest, PixelsRefilledInPlaceAreUploadedAgain) {
+  TX11Pictures pictures(display_, DefaultVisualOf(), DefaultDepthOf());
+  TPixels pixels = Filled(4, 0xffff0000);
+  EXPECT_EQ(PixelOf(pictures.Get(pixels).pixmap, 1, 1), 0xff0000u);
+  pixels.argb.assign(pixels.argb.size(), 0xff00ff00);
+  EXPECT_EQ(PixelOf(pictures.Get(pixels).pixmap, 1, 1), 0x00ff00u);
+  pixels = Filled(6, 0xff0000ff);  // the same address, another size
+  EXPECT_EQ(PixelOf(pictures.Get(pixels).pixmap, 5, 5), 0x0000ffu);
+  EXPECT_EQ(pictures.Size(), 1u);
+}
+
+TEST_F(X11ServerTest, PicturesKeptAreBoundedAndTheLeastRecentGoes) {
+  TX11Pictures pictures(display_, DefaultVisualOf(), DefaultDepthOf(), 3);
+  std::vector<std::unique_ptr<TPixels>> shown;
+  Pixmap first = 0;
+  for (uint32_t i = 0; i < 10; ++i) {
+    shown.push_back(std::make_unique<TPixels>(Filled(2, 0xff000000 | i)));
+    pictures.Get(*shown.back());
+    Pixmap front = pictures.Get(*shown.front()).pixmap;  // drawn every time, so it stays
+    if (i > 0) {
+      EXPECT_EQ(front, first) << "uploaded again at " << i;
+    }
+    first = front;
+  }
+  EXPECT_EQ(pictures.Size(), 3u);
+  EXPECT_EQ(PixelOf(pictures.Get(*shown.front()).pixmap, 0, 0), 0u);
+  EXPECT_EQ(PixelOf(pictures.Get(*shown.back()).pixmap, 0, 0), 9u);
+  EXPECT_EQ(pictures.Size(), 3u);
+}
+
+TEST_F(X11ServerTest, TheSameKindOfErrorIsToldOnce) {
+  GC gc = XCreateGC(display_, DefaultRootWindow(display_), 0, nullptr);
+  testing::internal::CaptureStderr();
+  Window gone = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 4, 4, 0, 0, 0);
+  XDestroyWindow(display_, gone);
+  for (int tick = 0; tick < 5; ++tick) {
+    XCopyArea(display_, DefaultRootWindow(display_), gone, gc, 0, 0, 1, 1, 0, 0);
+    XSync(display_, False);
+  }
+  XFillRectangle(display_, gone, gc, 0, 0, 1, 1);  // another request: told too
+  XSync(display_, False);
+  std::string told = testing::internal::GetCapturedStderr();
+  XFreeGC(display_, gc);
+  int lines = 0;
+  for (char c : told) lines += c == '\n';
+  EXPECT_EQ(lines, 2) << told;
+  EXPECT_NE(told.find("request 62"), std::string::npos) << told;
+  EXPECT_NE(told.find("request 70"), std::string::npos) << told;
+}
+
+}  // namespace
+}  // namespace forms
