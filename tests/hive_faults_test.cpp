@@ -269,15 +269,16 @@ void GiveToNobody(const std::string& dir) {
   }
 }
 
-// Starts the program on `hive` in a child process, answering every box with OK.
-TStartOutcome StartInChild(const std::string& hive, int disk_fault) {
+// Runs `body` in a child process, as the user nobody when the test runs as root; what it
+// returns, or nullopt when the child did not end by itself (a hang ends at the alarm).
+std::optional<std::string> InChild(const std::function<std::string()>& body) {
   int out[2];
-  if (pipe(out) != 0) return {};
+  if (pipe(out) != 0) return std::nullopt;
   pid_t child = fork();
-  if (child < 0) return {};
+  if (child < 0) return std::nullopt;
   if (child == 0) {
     close(out[0]);
-    alarm(30);  // a start-up that hangs fails the case instead of the whole run
+    alarm(30);
     if (RunsAsNobody()) {
       const passwd* nobody = getpwnam("nobody");
       if (!nobody || setgroups(0, nullptr) != 0 ||
@@ -286,6 +287,24 @@ TStartOutcome StartInChild(const std::string& hive, int disk_fault) {
         _exit(3);
       }
     }
+    const std::string report = body();
+    ssize_t written = write(out[1], report.data(), report.size());
+    _exit(written == ssize_t(report.size()) ? 0 : 4);
+  }
+  close(out[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return report;
+}
+
+// Starts the program on `hive` in a child process, answering every box with OK.
+TStartOutcome StartInChild(const std::string& hive, int disk_fault) {
+  const std::optional<std::string> report = InChild([&] {
     std::string report;
     {
       TScenario s(kDay);
@@ -303,24 +322,16 @@ TStartOutcome StartInChild(const std::string& hive, int disk_fault) {
       }
       RegistrySetWriteFault(nullptr);
     }
-    ssize_t written = write(out[1], report.data(), report.size());
-    _exit(written == ssize_t(report.size()) ? 0 : 4);
-  }
-  close(out[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+    return report;
+  });
   TStartOutcome outcome;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.size() < 2) return outcome;
-  outcome.started = report[0] == '1';
-  outcome.visible = report[1] == '1';
-  for (size_t at = 2; at < report.size();) {
-    size_t end = report.find('\0', at + 1);
-    outcome.boxes.push_back(report.substr(at + 1, end - at - 1));
-    at = end == std::string::npos ? report.size() : end;
+  if (!report || report->size() < 2) return outcome;
+  outcome.started = (*report)[0] == '1';
+  outcome.visible = (*report)[1] == '1';
+  for (size_t at = 2; at < report->size();) {
+    size_t end = report->find('\0', at + 1);
+    outcome.boxes.push_back(report->substr(at + 1, end - at - 1));
+    at = end == std::string::npos ? report->size() : end;
   }
   return outcome;
 }
@@ -442,39 +453,6 @@ TValues StoredValuesIn(const std::string& text) {
 }
 
 // ---- Exit when the settings cannot be saved ----
-
-// Runs `body` in a child process, as the user nobody when the test runs as root; what it
-// returns, or nullopt when the child did not end by itself (a hang ends at the alarm).
-std::optional<std::string> InChild(const std::function<std::string()>& body) {
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
-  pid_t child = fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    close(out[0]);
-    alarm(30);
-    if (RunsAsNobody()) {
-      const passwd* nobody = getpwnam("nobody");
-      if (!nobody || setgroups(0, nullptr) != 0 ||
-          setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
-          setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
-        _exit(3);
-      }
-    }
-    const std::string report = body();
-    ssize_t written = write(out[1], report.data(), report.size());
-    _exit(written == ssize_t(report.size()) ? 0 : 4);
-  }
-  close(out[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return report;
-}
 
 struct TExitCase {
   const char* name;

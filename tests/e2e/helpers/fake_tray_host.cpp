@@ -6,6 +6,8 @@
 //   --resize N          resizes the slot N times, between its size and one pixel larger
 //   --vanish            destroys the slot and the panel right after docking, and stays on
 // and prints "done" when it has. It runs until it is ended.
+#include "manager_selection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -151,16 +153,7 @@ int main(int argc, char** argv) {
     XChangeProperty(display, panel, XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False),
                     XA_VISUALID, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&id), 1);
   }
-  XSetSelectionOwner(display, selection, panel, CurrentTime);
-  XEvent manager{};
-  manager.xclient.type = ClientMessage;
-  manager.xclient.window = root;
-  manager.xclient.message_type = XInternAtom(display, "MANAGER", False);
-  manager.xclient.format = 32;
-  manager.xclient.data.l[0] = CurrentTime;
-  manager.xclient.data.l[1] = long(selection);
-  manager.xclient.data.l[2] = long(panel);
-  XSendEvent(display, root, False, StructureNotifyMask, &manager);
+  OwnManagerSelection(display, selection, panel);
   XFlush(display);
 
   Window icon = 0;

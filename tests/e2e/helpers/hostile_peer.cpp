@@ -9,6 +9,8 @@
 //   hostile_peer fake-wm                         a window manager's check window that names
 //                                                itself, and nothing more, until killed
 // Numbers are in C notation (0x... for hex).
+#include "manager_selection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -48,18 +50,7 @@ void Close(Display* display, Window window) {
 }
 
 void Own(Display* display, const char* selection_name, Window window) {
-  Atom selection = XInternAtom(display, selection_name, False);
-  XSetSelectionOwner(display, selection, window, CurrentTime);
-  Window root = DefaultRootWindow(display);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = root;
-  event.xclient.message_type = XInternAtom(display, "MANAGER", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = CurrentTime;
-  event.xclient.data.l[1] = long(selection);
-  event.xclient.data.l[2] = long(window);
-  XSendEvent(display, root, False, StructureNotifyMask, &event);
+  OwnManagerSelection(display, XInternAtom(display, selection_name, False), window);
 }
 
 // Prints the window's id once it is named, so that the caller knows.

@@ -1,6 +1,8 @@
 // A tray host that dies in the middle of the docking handshake: it takes the screen's tray
 // selection, announces itself, and exits at the first dock request without embedding the
 // icon. Prints "dock request" when one came; exits 1 when none came within five seconds.
+#include "manager_selection.h"
+
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -16,16 +18,7 @@ int main() {
   std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
   Atom selection = XInternAtom(display, name.c_str(), False);
   Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
-  XSetSelectionOwner(display, selection, host, CurrentTime);
-  XEvent manager{};
-  manager.xclient.type = ClientMessage;
-  manager.xclient.window = root;
-  manager.xclient.message_type = XInternAtom(display, "MANAGER", False);
-  manager.xclient.format = 32;
-  manager.xclient.data.l[0] = CurrentTime;
-  manager.xclient.data.l[1] = long(selection);
-  manager.xclient.data.l[2] = long(host);
-  XSendEvent(display, root, False, StructureNotifyMask, &manager);
+  OwnManagerSelection(display, selection, host);
   XFlush(display);
   for (int waited = 0; waited < 5000; waited += 50) {
     while (XPending(display)) {
