@@ -33,6 +33,8 @@ export XDG_CONFIG_HOME=$E2E_TMP/config
 # What the window managers and fontconfig keep (logs, sessions, font caches) stays in the
 # test's folder too, not in the home of whoever runs the tests.
 export XDG_CACHE_HOME=$E2E_TMP/cache
+# and what they keep as data (xfwm4 makes ~/.local/share).
+export XDG_DATA_HOME=$E2E_TMP/data
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}
@@ -495,7 +497,8 @@ find_tray_panel() {
 start_window_manager() {
   local wm=${E2E_WM:-openbox}
   case $wm in
-    xfwm4) dbus-run-session xfwm4 --compositor=off >>"$E2E_TMP/wm.log" 2>&1 & ;;
+    # Without the accessibility bridge: the bus it starts would outlive the session's.
+    xfwm4) NO_AT_BRIDGE=1 dbus-run-session xfwm4 --compositor=off >>"$E2E_TMP/wm.log" 2>&1 & ;;
     *) "$wm" >>"$E2E_TMP/wm.log" 2>&1 & ;;
   esac
   started $!
