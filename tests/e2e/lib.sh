@@ -95,11 +95,24 @@ end_process() {
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# What our children had started through a bus of their own (xfwm4's settings daemon, xfconfd)
+# outlives them a moment and writes its files as it ends: those, known by the settings folder
+# in their environment, end before the folder goes.
+end_strays() {
+  local pid
+  for pid in $(grep -lsz -F -x "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" /proc/[0-9]*/environ |
+    cut -d/ -f3); do
+    [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
+    wait_for 3 process_gone "$pid" || end_process "$pid"
+  done
+}
+
 e2e_cleanup() {
   local status=$?
   trap - EXIT INT TERM
   local i
   for ((i = ${#E2E_STARTED[@]} - 1; i >= 0; i--)); do end_process "${E2E_STARTED[i]}"; done
+  end_strays
   remove_faked_clock_leftovers "${QUORVEL_PIDS[@]}"
   if [ "$E2E_FAILURES" -gt 0 ] || [ "$status" -ne 0 ]; then
     if [ -s "$E2E_TMP/quorvel.log" ]; then
