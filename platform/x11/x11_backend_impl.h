@@ -154,6 +154,8 @@ class TX11Backend final : public TBackend {
 
   // x11_frame.cpp: the window manager and the frames it draws.
   bool DetectWindowManager();
+  bool WatchManagerSelection();
+  Atom ManagerSelection();
   void OnWindowManagerChanged();
   void NoteTakeOver();
   void RefocusIfTakenIn(TX11Surface& surface, const XConfigureEvent& event);
@@ -196,7 +198,9 @@ class TX11Backend final : public TBackend {
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;
-  Window wm_check_window_ = 0;  // the window manager's own window, watched for its end
+  bool wm_by_selection_ = false;   // wm_check_window_ is the WM_Sn owner
+  Window wm_selection_owner_ = 0;  // WM_Sn's owner when a check window last named itself
+  Window wm_check_window_ = 0;     // the window manager's own window, watched for its end
   // Ours, to be focused again once a new window manager has taken it in, until then.
   Window refocus_ = 0;
   int64_t refocus_until_ms_ = 0;

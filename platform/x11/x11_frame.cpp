@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string>
 
 namespace forms {
 namespace {
@@ -24,23 +25,51 @@ constexpr int kFrameAnswerMs = 500;
 // mask on it, so a window we already listen to for other ends (the root, our windows, the
 // tray's) is never taken for a window manager's, and none is watched before it has named
 // itself.
+//
+// A peer may also name a window of its own over a running window manager's and let it go:
+// then the manager's selection (WM_Sn) still tells that one runs, and its owner is watched.
 bool TX11Backend::DetectWindowManager() {
   wm_check_window_ = 0;
+  wm_by_selection_ = false;
   Window check = GetWindowProperty(display_, root_, atoms_.net_supporting_wm_check);
-  if (!check || check == root_ || FindByWindow(check)) return false;
+  if (!check || check == root_ || FindByWindow(check)) return WatchManagerSelection();
   TX11ErrorTrap trap(display_);
-  if (GetWindowProperty(display_, check, atoms_.net_supporting_wm_check) != check) return false;
-  if (ListenedToAlready(display_, check)) return false;
+  if (GetWindowProperty(display_, check, atoms_.net_supporting_wm_check) != check ||
+      ListenedToAlready(display_, check)) {
+    return WatchManagerSelection();
+  }
   XSelectInput(display_, check, StructureNotifyMask);
-  if (trap.Failed()) return false;  // it went meanwhile
+  if (trap.Failed()) return WatchManagerSelection();  // it went meanwhile
   wm_check_window_ = check;
+  wm_selection_owner_ = XGetSelectionOwner(display_, ManagerSelection());
+  return true;
+}
+
+Atom TX11Backend::ManagerSelection() {
+  const std::string name = "WM_S" + std::to_string(screen_);
+  return XInternAtom(display_, name.c_str(), False);
+}
+
+// Only the owner that the last manager seen held: a new owner is a manager taking over,
+// which names its own check window soon.
+bool TX11Backend::WatchManagerSelection() {
+  Window owner = XGetSelectionOwner(display_, ManagerSelection());
+  if (!owner || owner != wm_selection_owner_ || owner == root_ || FindByWindow(owner)) {
+    return false;
+  }
+  TX11ErrorTrap trap(display_);
+  if (ListenedToAlready(display_, owner)) return false;
+  XSelectInput(display_, owner, StructureNotifyMask);
+  if (trap.Failed()) return false;
+  wm_check_window_ = owner;
+  wm_by_selection_ = true;
   return true;
 }
 
 void TX11Backend::OnWindowManagerChanged() {
   const Window before = wm_check_window_;
   bool running = DetectWindowManager();
-  if (running && wm_check_window_ != before) NoteTakeOver();
+  if (running && wm_check_window_ != before && !wm_by_selection_) NoteTakeOver();
   if (running == wm_running_) return;
   wm_running_ = running;
   frame_.reset();

@@ -33,6 +33,8 @@ export XDG_CONFIG_HOME=$E2E_TMP/config
 # What the window managers and fontconfig keep (logs, sessions, font caches) stays in the
 # test's folder too, not in the home of whoever runs the tests.
 export XDG_CACHE_HOME=$E2E_TMP/cache
+# and what they keep as data (xfwm4 makes ~/.local/share).
+export XDG_DATA_HOME=$E2E_TMP/data
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}
@@ -93,11 +95,24 @@ end_process() {
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# What our children had started through a bus of their own (xfwm4's settings daemon, xfconfd)
+# outlives them a moment and writes its files as it ends: those, known by the settings folder
+# in their environment, end before the folder goes.
+end_strays() {
+  local pid
+  for pid in $(grep -lsz -F -x "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" /proc/[0-9]*/environ |
+    cut -d/ -f3); do
+    [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
+    wait_for 3 process_gone "$pid" || end_process "$pid"
+  done
+}
+
 e2e_cleanup() {
   local status=$?
   trap - EXIT INT TERM
   local i
   for ((i = ${#E2E_STARTED[@]} - 1; i >= 0; i--)); do end_process "${E2E_STARTED[i]}"; done
+  end_strays
   remove_faked_clock_leftovers "${QUORVEL_PIDS[@]}"
   if [ "$E2E_FAILURES" -gt 0 ] || [ "$status" -ne 0 ]; then
     if [ -s "$E2E_TMP/quorvel.log" ]; then
@@ -495,7 +510,8 @@ find_tray_panel() {
 start_window_manager() {
   local wm=${E2E_WM:-openbox}
   case $wm in
-    xfwm4) dbus-run-session xfwm4 --compositor=off >>"$E2E_TMP/wm.log" 2>&1 & ;;
+    # Without the accessibility bridge: the bus it starts would outlive the session's.
+    xfwm4) NO_AT_BRIDGE=1 dbus-run-session xfwm4 --compositor=off >>"$E2E_TMP/wm.log" 2>&1 & ;;
     *) "$wm" >>"$E2E_TMP/wm.log" 2>&1 & ;;
   esac
   started $!

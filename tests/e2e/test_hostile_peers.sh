@@ -155,6 +155,20 @@ else
 fi
 expect "the clock stays where it stands" "196x38+100+100" "$(geometry "$CLOCK")"
 still_works "with a frame of 2^31 - 1 named"
+
+# A peer names a check window of its own while the window manager runs, then goes: its gone
+# window is no sign that the window manager went, which still holds its selection. The
+# application window keeps carrying the taskbar entry.
+find_application_window || fail "the application window is there" "$(window_tree)"
+"$PEER" fake-wm >"$E2E_TMP/fake-wm-over" &
+fake_wm=$!
+started $fake_wm
+wait_for 5 grep -q 0x "$E2E_TMP/fake-wm-over" || fail "the fake window manager names its window"
+sleep 0.2
+end_process "$fake_wm"
+sleep 0.5
+expect "a peer's check window that goes leaves the application window on the screen" \
+  IsViewable "$(map_state "$APP_WINDOW")"
 win_info "$CLOCK"
 stood=$WIN_X,$WIN_Y
 open_menu $((WIN_X + 185)) $((WIN_Y + 20))

@@ -102,10 +102,18 @@ in_own_home() {
   env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" \
     bash "$@" >"$E2E_TMP/$log" 2>&1
 }
-in_own_home with_wm.log "$E2E_TMP/with_a_window_manager.sh" "$QUORVEL" ||
-  miss "an end-to-end test with openbox runs" "$(cat "$E2E_TMP/with_wm.log")"
-expect "an end-to-end test leaves nothing in the home or the temporary folder" "" \
-  "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
+# What a window manager starts on its own (xfwm4's accessibility bus and settings daemon) goes
+# with the test too: every process the test left has its temporary folder in its environment.
+for wm in openbox xfwm4; do
+  E2E_WM=$wm in_own_home "with_$wm.log" "$E2E_TMP/with_a_window_manager.sh" "$QUORVEL" ||
+    miss "an end-to-end test with $wm runs" "$(cat "$E2E_TMP/with_$wm.log")"
+  expect "an end-to-end test with $wm leaves nothing in the home or the temporary folder" "" \
+    "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
+  left=$(grep -lsz -F -x "TMPDIR=$tmp" /proc/[0-9]*/environ | cut -d/ -f3)
+  expect "an end-to-end test with $wm leaves no process running" "" \
+    "$(for pid in $left; do ps -o args= -p "$pid"; done)"
+  for pid in $left; do end_process "$pid"; done
+done
 # The package's test, with cpack and lintian.
 in_own_home package.log "$SOURCE/tests/e2e/test_package.sh" "$QUORVEL" "$BUILD" ||
   miss "the package's test runs" "$(cat "$E2E_TMP/package.log")"
