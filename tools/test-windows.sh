@@ -15,18 +15,22 @@ export WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 log=$build/windows-tests.log
+# Wine's server keeps its socket in a folder it makes in $TMPDIR: in one of ours, which goes
+# too (short, as a socket's path must be).
+wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
+export TMPDIR=$wine_tmp
 
 finish() {
   # The server of this prefix ends its programs with it; then the prefix goes (half a
   # gigabyte, which a copy of the tree need not carry).
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" "$wine_tmp"
 }
 trap finish EXIT
 
 rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"  # the server keeps its socket there, so it must exist first
+mkdir -p "$WINEPREFIX"  # the server works in it, so it must exist first
 started=$(date +%s)
 # Both detached from this script's output, so that nothing that waits for it to close (make,
 # ctest, a pipe) waits for a server that outlives them.
