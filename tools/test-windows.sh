@@ -11,14 +11,16 @@ suite=$build/tests/quorvel_tests.exe
 
 export WINEPREFIX=$build/wine-prefix
 export WINEARCH=win32 WINEDEBUG=-all
-# No offers to install Mono or Gecko, which would wait for an answer; no display needed.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No offers to install Mono or Gecko, which would wait for an answer; no menu entries for the
+# prefix's programs in the user's home; no display needed.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 log=$build/windows-tests.log
 # Wine's server keeps its socket in a folder it makes in $TMPDIR: in one of ours, which goes
-# too (short, as a socket's path must be).
+# too (short, as a socket's path must be); what else would reach the home goes there as well.
 wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
-export TMPDIR=$wine_tmp
+export TMPDIR=$wine_tmp XDG_CONFIG_HOME=$wine_tmp/config XDG_DATA_HOME=$wine_tmp/data \
+       XDG_CACHE_HOME=$wine_tmp/cache
 
 finish() {
   # The server of this prefix ends its programs with it; then the prefix goes (half a

@@ -61,9 +61,10 @@ TLocalTime TWin32System::LocalTime() {
 }
 
 bool TWin32System::TakeEndRequest() {
-  if (!end_requested.exchange(false)) return false;
+  // The event first: a request that comes between the two then wakes a wait once more,
+  // rather than being taken with its wake-up lost.
   ResetEvent(EndEvent());
-  return true;
+  return end_requested.exchange(false);
 }
 
 std::string TWin32System::ProgramName() {
