@@ -7,7 +7,7 @@ FAKETIME ?=
 # The makes that CMake's build starts in every folder say nothing of entering and leaving it.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build configure run test test-sanitized fuzz bench clean format
+.PHONY: build configure run test test-sanitized windows-tests test-windows fuzz bench clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -22,6 +22,7 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitized
+	$(MAKE) test-windows
 
 # The unit and scenario suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any report fails the test); part of make test.
@@ -33,6 +34,17 @@ test-sanitized: packages
 	      -DQUORVEL_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target quorvel_tests
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The portable layers, the Windows services, the headless backend and the suite, cross-built
+# for 32-bit Windows with mingw-w64 and linked statically; test-windows runs them under Wine
+# in a prefix of its own (tools/test-windows.sh). Part of make test.
+WIN32_DIR ?= build-win32
+windows-tests: packages
+	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
+	cmake --build $(WIN32_DIR) -j $(JOBS) --target quorvel_tests
+test-windows: windows-tests
+	tools/test-windows.sh $(WIN32_DIR)
 
 # Each libFuzzer target for FUZZ_SECONDS, in a clang build of its own; not part of make test.
 FUZZ_DIR ?= build/fuzz
@@ -47,6 +59,8 @@ fuzz: packages
 # Every package the targets asked for need is named in one line (installed, as root).
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev \
                   libfontconfig-dev libgtest-dev
+# The Windows build and Wine to run it (32-bit, from the i386 architecture).
+WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.
@@ -66,7 +80,8 @@ asked = $(filter $(1),$(MAKECMDGOALS))
 NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
   $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
                          $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
-  $(if $(call asked,test),$(TEST_PACKAGES)) \
+  $(if $(call asked,test),$(TEST_PACKAGES) $(WINDOWS_PACKAGES)) \
+  $(if $(call asked,windows-tests test-windows),$(WINDOWS_PACKAGES)) \
   $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
   $(if $(call asked,deb),$(DEB_PACKAGES)) \
   $(if $(call asked,bench),$(BENCH_PACKAGES)) \
@@ -84,7 +99,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WIN32_DIR)
 
 # ---- Installing: make install, make uninstall, make deb ------------------------------------
 # PREFIX=$HOME/.local installs for one user without root; DESTDIR stages the files elsewhere.

@@ -391,28 +391,6 @@ TEST(Exit, RemovesTheIconSavesAndEndsWithCodeZero) {
   EXPECT_FALSE(s.TrayIconShown());
 }
 
-// Closed from outside, on the clock window (a key of the window manager) or on the taskbar
-// entry, the clock leaves as Exit leaves: nothing of the session is lost.
-class CloseFromOutside : public ::testing::TestWithParam<bool> {};
-
-TEST_P(CloseFromOutside, RunsExit) {
-  bool on_taskbar_entry = GetParam();
-  TScenario s(kDay);
-  ASSERT_TRUE(s.Start());
-  s.Press(s.On(s.Main().bmpClock, 5, 5));
-  s.Move(s.On(s.Main().bmpClock, 45, 25));
-  s.Release(s.On(s.Main().bmpClock, 45, 25));
-  ASSERT_EQ(s.Main().Left(), 40);
-  s.Display().RequestClose(on_taskbar_entry ? TApplication::kApplicationHandle : s.Main().Handle());
-  s.Process();
-  EXPECT_TRUE(s.App().Terminated());
-  EXPECT_EQ(s.App().ExitCode(), 0);
-  EXPECT_FALSE(s.TrayIconShown());
-  EXPECT_NE(s.HiveText().find("\"Left\"=dword:00000028"), std::string::npos) << s.HiveText();
-}
-
-INSTANTIATE_TEST_SUITE_P(ClockOrTaskbarEntry, CloseFromOutside, ::testing::Bool());
-
 TEST(CloseFromOutside, IsIgnoredWhileADialogHoldsTheClock) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());

@@ -2,18 +2,41 @@
 #include "platform/widgets/color_chooser.h"
 #include "platform/widgets/message_form.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include "platform/win32/registry_store.h"
+#else
 #include "platform/posix/hive_file_store.h"
+#endif
 #include "platform/registry/registry.h"
 #include "platform/widgets/menu_window.h"
 #include "platform/winapi/notification_area.h"
 
 namespace quorvel::testing {
 
+#ifdef _WIN32
+namespace {
+const TKeyPath kProductKey = {"HKEY_CURRENT_USER", "Software", "Brevantis"};
+}  // namespace
+
+TScenario::TScenario(const TLocalTime& start, TSize screen) : backend_(screen) {
+  backend_.SetLocalTime(start);
+  Win32DeleteKeyTree(kProductKey);
+  RegistryUseStore(std::make_unique<TWin32RegistryStore>());
+  program_ = std::make_unique<TProgram>(backend_);
+}
+
+TScenario::~TScenario() {
+  program_.reset();
+  Win32DeleteKeyTree(kProductKey);
+}
+#else
 TScenario::TScenario(const TLocalTime& start, TSize screen) : backend_(screen) {
   backend_.SetLocalTime(start);
   char tmpl[] = "/tmp/quorvel-test-XXXXXX";
@@ -38,6 +61,7 @@ std::string TScenario::HiveText() const {
   s << in.rdbuf();
   return s.str();
 }
+#endif
 
 bool TScenario::Create() {
   return program_->Start();

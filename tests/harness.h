@@ -20,7 +20,8 @@ class TScenario {
   explicit TScenario(const TLocalTime& start, TSize screen = {1024, 768});
   ~TScenario();
 
-  // Writes the hive file before start-up ("" leaves no file).
+  // Writes the hive file before start-up ("" leaves no file). On POSIX only: the Windows
+  // build defines neither, so that a scenario that reads the file's text cannot link there.
   void SetHive(const std::string& text);
   std::string HiveText() const;
   std::filesystem::path THivePath() const { return dir_ / "registry.reg"; }
@@ -74,6 +75,8 @@ class TScenario {
 
  private:
   THeadlessBackend backend_;
+  // The hive file's folder on POSIX; on Windows the settings are the real registry's, the
+  // program's key removed before and after.
   std::filesystem::path dir_;
   std::unique_ptr<TProgram> program_;
 };

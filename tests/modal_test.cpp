@@ -151,7 +151,8 @@ TEST(PressOnADisabledWindow, BringsAMinimisedMessageBoxBack) {
   s.Move(s.On(s.Main().bmpClock, 45, 25));
   s.Release(s.On(s.Main().bmpClock, 45, 25));
   ASSERT_EQ(s.Main().Left(), 40);
-  RegistrySetWriteFault([](std::string_view stage) { return stage == "write-temp" ? EIO : 0; });
+  // Every step of a save fails: the hive file's first, the registry's one on Windows.
+  RegistrySetWriteFault([](std::string_view) { return EIO; });
   const TPoint face = s.On(s.Main().bmpClock, 20, 10);
   s.QueueMenuChoice(face, "Exit");
   Found found = PressWhileModal<TMessageForm>(

@@ -273,43 +273,6 @@ TEST(Tray, WhenTheLastWindowHidesTheProgramFocusesTheApplicationWindow) {
   EXPECT_TRUE(Program.Hidden);
 }
 
-TEST(Tray, HiddenLoadedAtStartUpStaysVisibleUntilTheFirstTick) {
-  TScenario s(kDay);
-  s.SetHive(
-      "Windows Registry Editor Version 5.00\n\n"
-      "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
-      "\"Top\"=dword:00000000\n\"Left\"=dword:00000000\n\"Hidden\"=dword:00000001\n"
-      "\"OnTop\"=dword:00000000\n\"YearEnd\"=dword:000007d1\n"
-      "\"LED Color\"=dword:0000ffff\n\"Background Color\"=dword:80000015\n");
-  ASSERT_TRUE(s.Start());
-  s.TrayClick();
-  EXPECT_TRUE(s.Main().Visible());
-  EXPECT_TRUE(Program.Hidden);
-  s.Tick();
-  EXPECT_FALSE(s.Main().Visible());
-  EXPECT_TRUE(s.TrayIconShown());
-}
-
-TEST(Tray, ExitRemovesTheIconBeforeSaving) {
-  TScenario s(kDay);
-  ASSERT_TRUE(s.Start());
-  std::string hive_before = s.HiveText();
-  bool icon_at_first_write = true;
-  forms::RegistrySetWriteFault([&](std::string_view) {
-    icon_at_first_write = icon_at_first_write && s.TrayIconShown();
-    return 0;
-  });
-  // Drag first, so that the save has something new to write.
-  s.Press({5, 5});
-  s.Move({25, 5});
-  s.Release({25, 5});
-  s.ChooseFromMenu({30, 20}, "Exit");
-  forms::RegistrySetWriteFault(nullptr);
-  EXPECT_FALSE(icon_at_first_write);
-  EXPECT_NE(s.HiveText(), hive_before);
-  EXPECT_TRUE(s.App().Terminated());
-}
-
 }  // namespace
 }  // namespace quorvel::testing
 

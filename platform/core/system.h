@@ -40,4 +40,9 @@ class TSystem {
   virtual std::unique_ptr<TSettingsStore> OpenSettingsStore() = 0;
 };
 
+// The services of the operating system this build is for, for what runs on them without
+// picking a system itself (the headless backend): the folder of that system (posix/ or
+// win32/) defines it, and a build links exactly one.
+std::unique_ptr<TSystem> MakeHostSystem();
+
 }  // namespace forms

@@ -1,7 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <utility>
 
 namespace forms {
@@ -63,15 +63,12 @@ THeadlessBackend::THeadlessBackend(TSize screen) : screen_(screen) {
 }
 
 void THeadlessBackend::SetLocalTime(const TLocalTime& t) {
-  std::tm parts{};
-  parts.tm_year = t.year - 1900;
-  parts.tm_mon = t.month - 1;
-  parts.tm_mday = t.day;
-  parts.tm_hour = t.hour;
-  parts.tm_min = t.minute;
-  parts.tm_sec = t.second;
-  // The fake clock keeps local time as if it were UTC: no time zone can shift it.
-  epoch_seconds_ = int64_t(timegm(&parts)) - now_ms_ / 1000;
+  using namespace std::chrono;
+  // The fake clock keeps local time as if it were UTC: no time zone can shift it. Days past
+  // a month's end count on into the next, as the calendar calls of the systems do.
+  const sys_seconds at = sys_days(year(t.year) / month(unsigned(t.month)) / 1) + days(t.day - 1) +
+                         hours(t.hour) + minutes(t.minute) + seconds(t.second);
+  epoch_seconds_ = at.time_since_epoch().count() - now_ms_ / 1000;
   now_ms_ -= now_ms_ % 1000;
 }
 
@@ -80,11 +77,13 @@ void THeadlessBackend::Advance(int64_t ms) {
 }
 
 TLocalTime THeadlessBackend::LocalTime() const {
-  std::time_t t = std::time_t(epoch_seconds_ + now_ms_ / 1000);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  using namespace std::chrono;
+  const sys_seconds at{seconds(epoch_seconds_ + now_ms_ / 1000)};
+  const sys_days day = floor<days>(at);
+  const year_month_day date(day);
+  const hh_mm_ss<seconds> time(at - day);
+  return {int(date.year()),          int(unsigned(date.month())), int(unsigned(date.day())),
+          int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count())};
 }
 
 void THeadlessBackend::WaitForEvents(int timeout_ms) {

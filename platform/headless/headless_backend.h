@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/core/backend.h"
-#include "platform/posix/posix_system.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/system.h"
 
 namespace forms {
 
@@ -129,15 +130,23 @@ class THeadlessBackend : public TBackend {
   int64_t epoch_seconds_ = 0;  // the local time at now_ms_ == 0, as seconds
 
   // The computer's services, on the fake clock: end requests, names and the settings store
-  // stay real, so that a test can send the program a signal.
-  class TFakeClockSystem : public TPosixSystem {
+  // stay those of the system the build is for, so that a test can send the program a signal.
+  class TFakeClockSystem : public TSystem {
    public:
     explicit TFakeClockSystem(const THeadlessBackend& display) : display_(display) {}
     int64_t MonotonicMs() override { return display_.MonotonicMs(); }
     TLocalTime LocalTime() override { return display_.LocalTime(); }
+    bool TakeEndRequest() override { return host_->TakeEndRequest(); }
+    std::string ProgramName() override { return host_->ProgramName(); }
+    uintptr_t ModuleOffset(const void* address) override { return host_->ModuleOffset(address); }
+    std::string HomeFolder() override { return host_->HomeFolder(); }
+    std::unique_ptr<TSettingsStore> OpenSettingsStore() override {
+      return host_->OpenSettingsStore();
+    }
 
    private:
     const THeadlessBackend& display_;
+    std::unique_ptr<TSystem> host_ = MakeHostSystem();
   } system_{*this};
 };
 

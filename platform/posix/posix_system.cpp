@@ -48,6 +48,10 @@ bool TPosixSystem::WaitForInput(int fd, int timeout_ms) {
   return poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && fds[0].revents;
 }
 
+std::unique_ptr<TSystem> MakeHostSystem() {
+  return std::make_unique<TPosixSystem>();
+}
+
 std::string UserHomeFolder() {
   const char* home = std::getenv("HOME");
   if (!home || !*home) {

@@ -1,0 +1,199 @@
+#include "platform/win32/registry_store.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace forms {
+
+namespace {
+
+// The subkey of HKEY_CURRENT_USER a path names ("" for the root itself); none for a path
+// under another root, which this store does not keep.
+std::optional<std::string> BelowCurrentUser(const TKeyPath& path) {
+  if (path.empty() || path[0] != "HKEY_CURRENT_USER") return std::nullopt;
+  std::string subkey;
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (i > 1) subkey += '\\';
+    subkey += path[i];
+  }
+  return subkey;
+}
+
+// Opens the key; ERROR_FILE_NOT_FOUND when it is not there.
+LONG Open(const TKeyPath& path, REGSAM access, HKEY& key) {
+  const std::optional<std::string> subkey = BelowCurrentUser(path);
+  if (!subkey) return ERROR_FILE_NOT_FOUND;
+  return RegOpenKeyExA(HKEY_CURRENT_USER, subkey->c_str(), 0, access, &key);
+}
+
+// A key opened once for a path is closed whatever the call returns.
+struct TKeyCloser {
+  HKEY key;
+  ~TKeyCloser() { RegCloseKey(key); }
+};
+
+// As the hive file store maps a failed write's errno.
+LONG ErrorFromErrno(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EFBIG:
+      return ERROR_DISK_FULL;
+    case ENOENT:
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    default:
+      return ERROR_WRITE_FAULT;
+  }
+}
+
+}  // namespace
+
+TWin32RegistryStore::TWin32RegistryStore(std::string lock_name)
+    : lock_(CreateMutexA(nullptr, FALSE, lock_name.c_str())) {}
+
+TWin32RegistryStore::~TWin32RegistryStore() {
+  if (locked_) ReleaseMutex(lock_);
+  if (lock_) CloseHandle(lock_);
+}
+
+bool TWin32RegistryStore::HasKey(const TKeyPath& path) {
+  HKEY key;
+  if (Open(path, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+int32_t TWin32RegistryStore::CreateKey(const TKeyPath& parent, const TKeyPath& path) {
+  // As in the hive: the key it is made under went since it was opened.
+  if (!HasKey(parent)) return ERROR_KEY_DELETED;
+  const std::optional<std::string> subkey = BelowCurrentUser(path);
+  if (!subkey) return ERROR_ACCESS_DENIED;
+  if (LONG r = Fault("create-key"); r != ERROR_SUCCESS) return r;
+  HKEY key;
+  LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, subkey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_QUERY_VALUE, nullptr, &key, nullptr);
+  if (r == ERROR_SUCCESS) RegCloseKey(key);
+  return r;
+}
+
+int32_t TWin32RegistryStore::QueryValue(const TKeyPath& path, std::string_view name,
+                                        TStoredValue& value) {
+  HKEY key;
+  LONG r = Open(path, KEY_QUERY_VALUE, key);
+  if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;  // since the caller opened it
+  if (r != ERROR_SUCCESS) return r;
+  TKeyCloser closer{key};
+  const std::string value_name = std::string(name);
+  // The value may grow between the two reads: read again at its new size.
+  for (;;) {
+    DWORD type = 0, size = 0;
+    r = RegQueryValueExA(key, value_name.c_str(), nullptr, &type, nullptr, &size);
+    if (r != ERROR_SUCCESS) return r;
+    std::vector<uint8_t> data(size);
+    DWORD got = size;
+    r = RegQueryValueExA(key, value_name.c_str(), nullptr, &type, size ? data.data() : nullptr,
+                         &got);
+    if (r == ERROR_MORE_DATA) continue;
+    if (r != ERROR_SUCCESS) return r;
+    data.resize(got);
+    value = {type, std::move(data)};
+    return ERROR_SUCCESS;
+  }
+}
+
+int32_t TWin32RegistryStore::SetValue(const TKeyPath& path, std::string_view name,
+                                      const TStoredValue& value) {
+  if (busy_) return ERROR_SHARING_VIOLATION;
+  HKEY key;
+  LONG r = Open(path, KEY_SET_VALUE, key);
+  if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+  if (r != ERROR_SUCCESS) return r;
+  TKeyCloser closer{key};
+  if (LONG r = Fault("set-value"); r != ERROR_SUCCESS) return r;
+  r = RegSetValueExA(key, std::string(name).c_str(), 0, value.type, value.data.data(),
+                     DWORD(value.data.size()));
+  if (r != ERROR_SUCCESS) {
+    Tell("The settings cannot be saved in the registry (error " + std::to_string(r) + ").");
+  }
+  return r;
+}
+
+int32_t TWin32RegistryStore::Fault(std::string_view stage) {
+  const int err = fault_ ? fault_(stage) : 0;
+  if (err == 0) return ERROR_SUCCESS;
+  Tell("The settings cannot be saved in the registry (" + std::string(std::strerror(err)) + ").");
+  return ErrorFromErrno(err);
+}
+
+void TWin32RegistryStore::Tell(const std::string& sentence) {
+  // Once for each, as the hive file store tells its own.
+  if (std::find(told_.begin(), told_.end(), sentence) != told_.end()) return;
+  told_.push_back(sentence);
+  notices_.push_back(sentence);
+}
+
+int32_t TWin32RegistryStore::Refusal() {
+  return busy_ ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+}
+
+void TWin32RegistryStore::Hold() {
+  if (holds_++ > 0 || locked_) return;
+  busy_ = false;
+  TakeLock();
+}
+
+void TWin32RegistryStore::Release() {
+  if (holds_ == 0 || --holds_ > 0) return;
+  Pause();
+  busy_ = false;  // the next hold waits for the lock again
+}
+
+void TWin32RegistryStore::Pause() {
+  if (!locked_) return;
+  ReleaseMutex(lock_);
+  locked_ = false;
+}
+
+void TWin32RegistryStore::Resume() {
+  if (holds_ == 0 || locked_ || busy_) return;
+  TakeLock();
+}
+
+void TWin32RegistryStore::TakeLock() {
+  if (!lock_) return;  // no mutex to be had: each call stands alone, as the registry's do
+  switch (WaitForSingleObject(lock_, DWORD(lock_wait_ms_))) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // a copy that ended while holding it changed nothing half-way
+      locked_ = true;
+      return;
+    case WAIT_TIMEOUT:
+      busy_ = true;
+      Tell(
+          "The registry is kept by another copy of the program that does not let go of it, "
+          "so the settings cannot be saved for now.");
+      return;
+    default:
+      return;
+  }
+}
+
+std::vector<std::string> TWin32RegistryStore::TakeNotices() {
+  return std::exchange(notices_, {});
+}
+
+int32_t Win32DeleteKeyTree(const TKeyPath& path) {
+  const std::optional<std::string> subkey = BelowCurrentUser(path);
+  if (!subkey || subkey->empty()) return ERROR_ACCESS_DENIED;
+  return RegDeleteTreeA(HKEY_CURRENT_USER, subkey->c_str());
+}
+
+}  // namespace forms

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs the Windows suite (make windows-tests) under Wine, in a Wine prefix of its own made
+# fresh in the build folder and removed afterwards, with nothing of Wine left running.
+#   tools/test-windows.sh [BUILD_DIR]        (default: build-win32)
+# Fails on any failing case; prints gtest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build-win32}")
+suite=$build/tests/quorvel_tests.exe
+[ -f "$suite" ] || { echo "test-windows.sh: no $suite (make windows-tests)" >&2; exit 1; }
+
+export WINEPREFIX=$build/wine-prefix
+export WINEARCH=win32 WINEDEBUG=-all
+# No offers to install Mono or Gecko, which would wait for an answer; no menu entries for the
+# prefix's programs in the user's home; no display needed.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+log=$build/windows-tests.log
+# Wine's server keeps its socket in a folder it makes in $TMPDIR: in one of ours, which goes
+# too (short, as a socket's path must be); what else would reach the home goes there as well.
+wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
+export TMPDIR=$wine_tmp XDG_CONFIG_HOME=$wine_tmp/config XDG_DATA_HOME=$wine_tmp/data \
+       XDG_CACHE_HOME=$wine_tmp/cache
+
+finish() {
+  # The server of this prefix ends its programs with it; then the prefix goes (half a
+  # gigabyte, which a copy of the tree need not carry).
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX" "$wine_tmp"
+}
+trap finish EXIT
+
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"  # the server works in it, so it must exist first
+started=$(date +%s)
+# Both detached from this script's output, so that nothing that waits for it to close (make,
+# ctest, a pipe) waits for a server that outlives them.
+wineserver -p >/dev/null 2>&1 </dev/null || {
+  echo "test-windows.sh: the Wine server would not start (wineserver -p)" >&2
+  exit 1
+}
+timeout 180 wineboot -i >/dev/null 2>&1 </dev/null || {
+  echo "test-windows.sh: the Wine prefix could not be made (wineboot -i)" >&2
+  exit 1
+}
+booted=$(date +%s)
+status=0
+(cd "$build/tests" && timeout 600 wine ./quorvel_tests.exe --gtest_color=no) \
+  >"$log" 2>&1 </dev/null || status=$?
+ended=$(date +%s)
+
+if [ "$status" -ne 0 ]; then
+  # The failures with their messages, and the summary.
+  grep -v -E '^\[ +(OK|RUN) +\]|^\[----------\]|^$' "$log" || true
+else
+  sed -n '/^\[==========\] [0-9]* tests\? from .* ran\./,$p' "$log"
+fi
+echo "Windows suite under Wine: prefix $((booted - started)) s, suite $((ended - booted)) s" \
+     "(whole output in $log)"
+if [ "$status" -ne 0 ]; then
+  echo "test-windows.sh: the Windows suite failed (exit code $status)" >&2
+  exit 1
+fi
+grep -q '^\[  PASSED  \]' "$log" || { echo "test-windows.sh: no summary in $log" >&2; exit 1; }
