@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -65,9 +66,11 @@ TEST(LocalClock, SplitsTheSystemsTimeIntoDateAndTimeOfDay) {
     SCOPED_TRACE(z.zone);
     ASSERT_TRUE(std::filesystem::exists(std::string("/usr/share/zoneinfo/") + z.zone));
     setenv("TZ", z.zone, 1);
-    auto before = floor<seconds>(system_clock::now());
+    // The C library's own seconds: the precise clock can be a tick ahead of them at a
+    // second's turn.
+    const sys_seconds before{seconds(std::time(nullptr))};
     TLocalTime t = SystemLocalTime();
-    auto after = floor<seconds>(system_clock::now());
+    const sys_seconds after{seconds(std::time(nullptr))};
     year_month_day date{year(t.year), month(unsigned(t.month)), day(unsigned(t.day))};
     ASSERT_TRUE(date.ok()) << t.year << "-" << t.month << "-" << t.day;
     ASSERT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
