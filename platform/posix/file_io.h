@@ -8,12 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/registry/errno_results.h"
 #include "platform/registry/registry.h"
 
 namespace forms {
-
-// The registry's error for an errno, or `fallback` where none fits.
-LONG ErrorFromErrno(int err, LONG fallback);
 
 // The folder a path names a file in ("." for none).
 std::string FolderOf(const std::string& path);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/registry/errno_results.h"
+
 namespace forms {
 
 namespace {
@@ -36,24 +38,6 @@ struct TKeyCloser {
   HKEY key;
   ~TKeyCloser() { RegCloseKey(key); }
 };
-
-// As the hive file store maps a failed write's errno.
-LONG ErrorFromErrno(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EFBIG:
-      return ERROR_DISK_FULL;
-    case ENOENT:
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    default:
-      return ERROR_WRITE_FAULT;
-  }
-}
 
 }  // namespace
 
@@ -131,7 +115,7 @@ int32_t TWin32RegistryStore::Fault(std::string_view stage) {
   const int err = fault_ ? fault_(stage) : 0;
   if (err == 0) return ERROR_SUCCESS;
   Tell("The settings cannot be saved in the registry (" + std::string(std::strerror(err)) + ").");
-  return ErrorFromErrno(err);
+  return ErrorFromErrno(err, ERROR_WRITE_FAULT);
 }
 
 void TWin32RegistryStore::Tell(const std::string& sentence) {
