@@ -215,6 +215,18 @@ void TScenario::ChooseFromTrayMenu(const std::string& caption) {
   TrayClick(TMouseButton::mbRight);
 }
 
+TRect TScenario::TrayMenuPlace() {
+  TRect menu;
+  backend_.WhenIdle([&] {
+    TMenuWindow* w = Main().ControlMenu->Window();
+    if (w) menu = TRect::FromSize(w->Left(), w->Top(), w->Width(), w->Height());
+    backend_.Key(TKey::kEscape);
+  });
+  backend_.TrayInput(backend_.Tray().begin()->first, TMouseAction::kPress, TMouseButton::mbRight);
+  Process();
+  return menu;
+}
+
 int TScenario::TrayFrameShown() const {
   if (backend_.Tray().empty()) return 0;
   const TPixels& shown = backend_.Tray().begin()->second.icon;

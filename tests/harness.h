@@ -68,6 +68,8 @@ class TScenario {
   void TrayClick(TMouseButton b = TMouseButton::mbLeft);
   // Opens the context menu from the icon (the clock hidden) and chooses the item.
   void ChooseFromTrayMenu(const std::string& caption);
+  // Where the context menu stands when a right press on the icon opens it (then dismissed).
+  TRect TrayMenuPlace();
   // The picture in the notification area, as a frame number 1..3 (0 for none or unknown).
   int TrayFrameShown() const;
   std::string TrayTip() const;

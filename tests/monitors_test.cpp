@@ -115,15 +115,7 @@ TEST_P(Desk, TheProgramReadsThePrimaryMonitor) {
 
   s.ChooseFromMenu({20, 20}, "Hide");
   ASSERT_FALSE(s.Main().Visible());
-  TRect menu;
-  s.Display().WhenIdle([&] {
-    TMenuWindow* w = s.Main().ControlMenu->Window();
-    if (w) menu = TRect::FromSize(w->Left(), w->Top(), w->Width(), w->Height());
-    s.Display().Key(TKey::kEscape);
-  });
-  s.Display().TrayInput(s.Display().Tray().begin()->first, TMouseAction::kPress,
-                        TMouseButton::mbRight);
-  s.Process();
+  const TRect menu = s.TrayMenuPlace();
   EXPECT_EQ(menu.right, primary.Width() - 100);
   EXPECT_EQ(menu.bottom, primary.Height() - 100);
 }
