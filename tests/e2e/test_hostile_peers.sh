@@ -28,6 +28,31 @@ expect_clean_exit "a close request runs Exit" 5
 expect "Exit stores the left the program was given" dword:00009c40 "$(hive_value Left)"
 expect "Exit stores the top the program was given" dword:ffff63c0 "$(hive_value Top)"
 
+# cover_face NAME: notes how the face's left part looks, then opens a window NAME over it.
+cover_face() {
+  win_info "$CLOCK"
+  still="95x38+$WIN_X+$WIN_Y"
+  screenshot before
+  face=$(area_signature "$SHOT" "$still")
+  xev -name "$1" -geometry "150x30+$((WIN_X + 10))+$((WIN_Y + 4))" >/dev/null 2>&1 &
+  COVER=$!
+  started "$COVER"
+  wait_for_window 5 "^$1\$"
+}
+
+# expect_face_back DESC: the part cover_face noted shows as it did within 3 s.
+expect_face_back() {
+  face_back() {
+    screenshot now
+    [ "$(area_signature "$SHOT" "$still")" = "$face" ]
+  }
+  if wait_for 3 face_back; then
+    pass "$1"
+  else
+    miss "$1" "$(area_colours "$SHOT" "$still")"
+  fi
+}
+
 # still_works WHEN: a right press opens the menu, a drag moves the clock by +30,+20, and a
 # window over the face and gone again leaves the face painted.
 still_works() {
@@ -47,24 +72,9 @@ still_works() {
   else
     miss "$1: a drag moves the clock" "$(geometry "$CLOCK")"
   fi
-  win_info "$CLOCK"
-  local still="95x38+$WIN_X+$WIN_Y" face
-  screenshot before
-  face=$(area_signature "$SHOT" "$still")
-  xev -name cover -geometry "150x30+$((WIN_X + 10))+$((WIN_Y + 4))" >/dev/null 2>&1 &
-  local cover=$!
-  started $cover
-  wait_for_window 5 '^cover$'
-  end_process "$cover"
-  face_back() {
-    screenshot now
-    [ "$(area_signature "$SHOT" "$still")" = "$face" ]
-  }
-  if wait_for 3 face_back; then
-    pass "$1: uncovered, the face is painted again"
-  else
-    miss "$1: uncovered, the face is painted again" "$(area_colours "$SHOT" "$still")"
-  fi
+  cover_face cover
+  end_process "$COVER"
+  expect_face_back "$1: uncovered, the face is painted again"
 }
 
 # The root's check property names the clock window; then the clock window names itself too.
@@ -90,23 +100,8 @@ sleep 0.2
 win_info "$CLOCK"
 open_menu $((WIN_X + 185)) $((WIN_Y + 20))
 choose "On Top"
-win_info "$CLOCK"
-still="95x38+$WIN_X+$WIN_Y"
-screenshot before
-face=$(area_signature "$SHOT" "$still")
-xev -name over -geometry "150x30+$((WIN_X + 10))+$((WIN_Y + 4))" >/dev/null 2>&1 &
-started $!
-wait_for_window 5 '^over$'
-face_shown() {
-  screenshot now
-  [ "$(area_signature "$SHOT" "$still")" = "$face" ]
-}
-if wait_for 3 face_shown; then
-  pass "with the root named so, an On Top clock goes back over a new window"
-else
-  miss "with the root named so, an On Top clock goes back over a new window" \
-    "$(area_colours "$SHOT" "$still")"
-fi
+cover_face over
+expect_face_back "with the root named so, an On Top clock goes back over a new window"
 
 # A window manager that is only a check window comes and goes: once its window is gone, the
 # program keeps the On Top clock above other windows itself again.
@@ -117,15 +112,8 @@ wait_for 5 grep -q 0x "$E2E_TMP/fake-wm" || fail "the fake window manager names 
 sleep 0.2
 end_process "$fake_wm"
 sleep 0.2
-xev -name over2 -geometry "150x30+$((WIN_X + 10))+$((WIN_Y + 4))" >/dev/null 2>&1 &
-started $!
-wait_for_window 5 '^over2$'
-if wait_for 3 face_shown; then
-  pass "once a window manager's window is gone, an On Top clock goes back over a new window"
-else
-  miss "once a window manager's window is gone, an On Top clock goes back over a new window" \
-    "$(area_colours "$SHOT" "$still")"
-fi
+cover_face over2
+expect_face_back "once a window manager's window is gone, an On Top clock goes back over a new window"
 win_info "$CLOCK"
 stood=$WIN_X,$WIN_Y
 open_menu $((WIN_X + 185)) $((WIN_Y + 20))
