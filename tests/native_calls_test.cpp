@@ -35,6 +35,7 @@ class TFakeNative : public TNativeCalls {
     }
   };
   struct Menu {
+    HWND owner;
     std::vector<Item> items;
     TPoint at;
   };
@@ -78,8 +79,8 @@ class TFakeNative : public TNativeCalls {
   // Run once inside the next menu, chooser or box.
   std::function<void()> in_menu, in_chooser, in_box;
 
-  int TrackMenu(const std::vector<TNativeMenuItem>& items, TPoint at) override {
-    Menu menu{{}, at};
+  int TrackMenu(HWND owner, const std::vector<TNativeMenuItem>& items, TPoint at) override {
+    Menu menu{owner, {}, at};
     for (const auto& i : items) {
       menu.items.push_back({std::string(i.caption), i.checked, i.enabled, i.separator});
     }
@@ -156,6 +157,7 @@ TEST_F(NativeCalls, TheMenuShowsTheItemsAsTheyStandAtThePointer) {
   ASSERT_EQ(native.menus.size(), 1u);
   const auto& menu = native.menus[0];
   EXPECT_EQ(menu.at, FacePoint());
+  EXPECT_EQ(menu.owner, s.App().Handle());
   const std::vector<TFakeNative::Item> expected = {
       {"About", false, true, false},     {"-", false, true, true},
       {"Ends 2000", false, true, false}, {"Ends 2001", true, true, false},

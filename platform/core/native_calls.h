@@ -41,9 +41,9 @@ class TNativeCalls {
  public:
   virtual ~TNativeCalls() = default;
 
-  // A popup menu with its top-left corner at the screen point, its items chosen with either
-  // button; the index of the chosen item, or -1 when it was dismissed.
-  virtual int TrackMenu(const std::vector<TNativeMenuItem>& items, TPoint at) = 0;
+  // A popup menu of the window's with its top-left corner at the screen point, its items
+  // chosen with either button; the index of the chosen item, or -1 when it was dismissed.
+  virtual int TrackMenu(HWND owner, const std::vector<TNativeMenuItem>& items, TPoint at) = 0;
   // The colour chooser, owned by the window, with `colour` selected and the custom-colour
   // part closed; true and the chosen colour in `colour` when confirmed. `custom` is the
   // chooser's row of custom colours, kept by the caller from one call to the next.

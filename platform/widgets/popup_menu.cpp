@@ -33,7 +33,7 @@ TMenuItem* TPopupMenu::TrackNative(TNativeCalls& native, TPoint at) {
   for (const TMenuItem* item : items_) {
     items.push_back({item->Caption, item->Checked, item->Enabled, item->IsLine()});
   }
-  int chosen = native.TrackMenu(items, at);
+  int chosen = native.TrackMenu(Application->Handle(), items, at);
   // Only an item that can be chosen is: a line or a greyed item never runs.
   if (chosen < 0 || size_t(chosen) >= items_.size()) return nullptr;
   TMenuItem* item = items_[size_t(chosen)];
