@@ -4,18 +4,16 @@
 // below are the program's handles.
 #pragma once
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The library's names before <windows.h>, whose macros (WM_USER, IDOK) would rename them.
 #include "platform/core/native_calls.h"
-
-#include <windows.h>
-
-#include <shellapi.h>
-
 #include "platform/win32/win32_host.h"
 
 namespace forms {
