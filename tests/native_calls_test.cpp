@@ -339,6 +339,16 @@ TEST_F(NativeCalls, WindowsAreDisabledWhileTheWindowSystemsDialogsAreUp) {
   EXPECT_EQ(s.App().Windows().Focused(), &s.Main());
 }
 
+// Whatever took the focus while the window system's dialog was up (the About window, shown
+// by a tick), the window that had it before has it back afterwards.
+TEST_F(NativeCalls, TheFocusGoesBackToTheWindowThatHadIt) {
+  native.in_chooser = [&] { s.About().Show(); };
+  ChooseFromFace("LED Color");
+  EXPECT_TRUE(s.About().Visible());
+  EXPECT_EQ(s.App().Windows().Focused(), &s.Main());
+  EXPECT_EQ(s.Display().FocusAsked(), s.Main().Handle());
+}
+
 TEST_F(NativeCalls, TheChooserStartsFromItsOwnColourAndKeepsTheCustomRow) {
   const TColor green = RGB(0, 128, 0);
   native.choose = [&](uint32_t& colour, std::array<uint32_t, 16>& custom) {
