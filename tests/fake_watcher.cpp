@@ -27,9 +27,10 @@ int64_t NowMs() {
 }  // namespace
 
 TPrivateBus::TPrivateBus() {
-  char folder[] = "/tmp/quorvel-bus-XXXXXX";
-  if (!mkdtemp(folder)) return;
-  folder_ = folder;
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvel-bus-XXXXXX";
+  if (!mkdtemp(pattern.data())) return;
+  folder_ = pattern;
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -118,6 +119,20 @@ TFakeWatcher::~TFakeWatcher() {
 std::string TFakeWatcher::UniqueName() const {
   const char* name = nullptr;
   return bus_ && sd_bus_get_unique_name(bus_, &name) >= 0 && name ? name : "";
+}
+
+std::string TFakeWatcher::OwnerOf(const std::string& name) const {
+  sd_bus_message* reply = nullptr;
+  const char* owner = nullptr;
+  std::string result;
+  if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus", "GetNameOwner", nullptr, &reply, "s",
+                         name.c_str()) >= 0 &&
+      sd_bus_message_read(reply, "s", &owner) > 0) {
+    result = owner;
+  }
+  sd_bus_message_unref(reply);
+  return result;
 }
 
 int TFakeWatcher::Signals(const std::string& member) const {

@@ -14,7 +14,8 @@
 
 namespace quorvel::testing {
 
-// A dbus-daemon of the test's own, ended with it.
+// A dbus-daemon of the test's own, ended with it; its socket in a folder of its own below
+// $TMPDIR.
 class TPrivateBus {
  public:
   TPrivateBus();
@@ -55,6 +56,8 @@ class TFakeWatcher {
   bool Connected() const { return bus_ != nullptr; }
   sd_bus* Bus() const { return bus_; }
   std::string UniqueName() const;
+  // The unique name that owns `name` now ("" for none), asked of the bus and waited for.
+  std::string OwnerOf(const std::string& name) const;
 
   THostAnswer host_answer = THostAnswer::kYes;
   bool refuse_items = false;  // RegisterStatusNotifierItem answers an error

@@ -209,6 +209,13 @@ TEST_F(SniItem, HostCallsArriveAsClicksOfTheirButtonAtTheirPoint) {
     EXPECT_EQ(watcher_->ErrorName(), "") << c.member;
     EXPECT_EQ(clicks_, (std::vector<TClick>{{1, c.button, {17, 23}}})) << c.member;
   }
+  // A host that calls the item's unique name instead of its own name reaches the icon too.
+  clicks_.clear();
+  const std::string unique = watcher_->OwnerOf(name);
+  ASSERT_NE(unique, "");
+  watcher_->Call(unique, "org.kde.StatusNotifierItem", "Activate", "ii", 5, 6);
+  ASSERT_TRUE(Until(*item, [&] { return watcher_->Answered(); }));
+  EXPECT_EQ(clicks_, (std::vector<TClick>{{1, TMouseButton::mbLeft, {5, 6}}}));
   clicks_.clear();
   struct {
     const char* member;

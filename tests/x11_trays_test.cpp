@@ -4,6 +4,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
+#include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_trays.h"
 // After the form library's headers, as Xlib's macros would rewrite their names.
 #include "platform/x11/x11_errors.h"
@@ -16,10 +17,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Xlib's name for the event type would rewrite the sink's method of the same name.
+#undef FocusIn
 
 namespace quorvel::testing {
 namespace {
@@ -58,11 +64,16 @@ class TXEmbedHost {
       XNextEvent(display_, &e);
       if (e.type == ClientMessage && e.xclient.message_type == opcode && e.xclient.data.l[1] == 0) {
         ++docks;
+        // Watched for its end, as a host would.
+        XSelectInput(display_, Window(e.xclient.data.l[2]), StructureNotifyMask);
+      } else if (e.type == DestroyNotify && e.xdestroywindow.window != window_) {
+        ++undocks;
       }
     }
   }
 
   int docks = 0;
+  int undocks = 0;  // docked windows destroyed
 
  private:
   Display* display_;
@@ -127,13 +138,13 @@ class X11Trays : public ::testing::Test {
     if (theirs_) XCloseDisplay(theirs_);
   }
 
-  void MakeTrays() {
+  void MakeTrays(bool sni_first = false) {
     trays_ = std::make_unique<TX11Trays>(
         ours_, 0, bus_.Address(), "quorvel-test",
         [this](uint32_t key, TMouseAction action, TMouseButton button, TPoint at, const TRect&) {
           mouse_.push_back({key, action, button, at});
         },
-        [](uint32_t) {}, false);
+        [](uint32_t) {}, sni_first);
     trays_->Set(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xffff0000u)});
   }
 
@@ -253,6 +264,23 @@ TEST_F(X11Trays, ABusThatGoesAwayHandsTheIconToTheXEmbedHost) {
   ASSERT_TRUE(Until([&] { return Docks() == 1; }));
 }
 
+// Where the XEmbed tray is a proxy that drops tips, a watcher with a host comes first: the
+// XEmbed icon is taken out of its host for it, and a restarted XEmbed host gets nothing.
+TEST_F(X11Trays, OnAProxyDesktopTheWatcherTakesTheIconFromTheXEmbedHost) {
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  MakeTrays(true);
+  EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kNone);  // until the bus has answered
+  ASSERT_TRUE(Until([&] { return Docks() == 1; }));
+  EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kXEmbed);
+  watcher_ = std::make_unique<TFakeWatcher>(bus_.Address());
+  ASSERT_TRUE(Until([&] { return Registered() == 1 && host_->undocks == 1; }));
+  EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kSni);
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  Settle();
+  EXPECT_EQ(Docks(), 0);
+  EXPECT_EQ(Registered(), 1u);
+}
+
 // A host's click is a press and a release, as on an XEmbed icon, so the core's double-click
 // rule and the program's handler decide as there.
 TEST_F(X11Trays, AHostsClickIsAPressAndARelease) {
@@ -265,6 +293,122 @@ TEST_F(X11Trays, AHostsClickIsAPressAndARelease) {
   EXPECT_EQ(mouse_,
             (std::vector<TMouse>{{1, TMouseAction::kPress, TMouseButton::mbRight, {900, 5}},
                                  {1, TMouseAction::kRelease, TMouseButton::mbRight, {900, 5}}}));
+}
+
+// The backend's one wait wakes for the bus: a host's call arrives at once, not at the next
+// deadline.
+class TTrayPresses : public TBackendEvents {
+ public:
+  void MouseInput(TSurfaceId, TMouseAction, TMouseButton, TPoint) override {}
+  void KeyInput(TSurfaceId, TKey) override {}
+  void FocusIn(TSurfaceId) override {}
+  void CloseRequest(TSurfaceId) override {}
+  void Moved(TSurfaceId, TPoint) override {}
+  void Iconified(TSurfaceId, bool) override {}
+  void TrayMouse(uint32_t, TMouseAction action, TMouseButton, TPoint, const TRect&) override {
+    if (action == TMouseAction::kPress) ++presses;
+  }
+  void TrayLeave(uint32_t) override {}
+  int presses = 0;
+};
+
+int64_t MonotonicNowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+TEST_F(X11Trays, TheBackendsWaitWakesForTheBus) {
+  // The watcher and host in a process of their own, since the backend's wait holds this one:
+  // it clicks the item as soon as it is registered.
+  pid_t peer = fork();
+  if (peer == 0) {
+    TFakeWatcher watcher(bus_.Address());
+    const int64_t until = MonotonicNowMs() + 8000;
+    bool called = false;
+    while (MonotonicNowMs() < until && !watcher.Answered()) {
+      watcher.Process();
+      if (!called && !watcher.Registered().empty()) {
+        watcher.Call(watcher.Registered().front(), "org.kde.StatusNotifierItem", "Activate", "ii",
+                     3, 4);
+        called = true;
+      }
+      pollfd fd{watcher.Fd(), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(peer, 0);
+  setenv("DISPLAY", display_name_.c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().c_str(), 1);
+  TPosixSystem system;
+  std::string error;
+  {
+    std::unique_ptr<TBackend> backend = CreateX11Backend(system, error);
+    ASSERT_TRUE(backend) << error;
+    TTrayPresses sink;
+    backend->SetEventSink(&sink);
+    backend->TraySet(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)});
+    const int64_t start = MonotonicNowMs();
+    while (sink.presses == 0 && MonotonicNowMs() - start < 8000) backend->WaitForEvents(5000);
+    const int64_t took = MonotonicNowMs() - start;
+    EXPECT_EQ(sink.presses, 1);
+    // Without the bus in the poll its first answer would wait for the call's own timeout.
+    EXPECT_LT(took, 1500);
+  }
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  waitpid(peer, nullptr, 0);
+}
+
+// The wait also ends at the bus's own deadline: a watcher that never answers is taken for
+// none when its call times out, and on a desktop that would rather have the item the XEmbed
+// host then gets the icon.
+TEST_F(X11Trays, TheBackendsWaitEndsACallThatIsNeverAnswered) {
+  pid_t peer = fork();
+  if (peer == 0) {
+    TFakeWatcher watcher(bus_.Address());
+    watcher.host_answer = THostAnswer::kSilent;
+    const int64_t until = MonotonicNowMs() + 6000;
+    while (MonotonicNowMs() < until) {
+      watcher.Process();
+      pollfd fd{watcher.Fd(), POLLIN, 0};
+      poll(&fd, 1, 50);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(peer, 0);
+  // The watcher's name is taken before the backend asks for it.
+  TFakeWatcher probe(bus_.Address(), false);
+  for (int i = 0; i < 100 && probe.OwnerOf("org.kde.StatusNotifierWatcher").empty(); ++i) {
+    usleep(20'000);
+  }
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  setenv("DISPLAY", display_name_.c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().c_str(), 1);
+  setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+  TPosixSystem system;
+  std::string error;
+  {
+    std::unique_ptr<TBackend> backend = CreateX11Backend(system, error);
+    ASSERT_TRUE(backend) << error;
+    TTrayPresses sink;
+    backend->SetEventSink(&sink);
+    backend->TraySet(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)});
+    const int64_t start = MonotonicNowMs();
+    int waits = 0;
+    while (Docks() == 0 && MonotonicNowMs() - start < 4000) {
+      backend->WaitForEvents(5000);
+      host_->Process();
+      ++waits;
+    }
+    const int64_t took = MonotonicNowMs() - start;
+    EXPECT_EQ(Docks(), 1);
+    EXPECT_GE(took, 1500);  // not before the call's timeout
+    EXPECT_LT(waits, 20);   // slept, did not spin
+  }
+  unsetenv("XDG_CURRENT_DESKTOP");
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  waitpid(peer, nullptr, 0);
 }
 
 }  // namespace
