@@ -58,7 +58,7 @@ fuzz: packages
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev \
-                  libfontconfig-dev libgtest-dev
+                  libfontconfig-dev libgtest-dev libsystemd-dev
 # The Windows build and Wine to run it (32-bit, from the i386 architecture).
 WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
 # What the program needs at run time beyond the libraries the -dev packages bring.
@@ -72,7 +72,7 @@ TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES)
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
                  openbox icewm xfwm4 dbus-daemon tint2 wmctrl x11-xserver-utils \
                  $(DEB_PACKAGES) lintian
-BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
+BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind lxqt-panel dbus-bin
 # libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
 

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/posix/hive_file_store.h"
@@ -42,10 +43,19 @@ std::unique_ptr<TSettingsStore> TPosixSystem::OpenSettingsStore() {
   return std::make_unique<THiveFileStore>(DefaultHivePath());
 }
 
-bool TPosixSystem::WaitForInput(int fd, int timeout_ms) {
-  const int wake_fd = end_signals_.Fd();
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  return poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && fds[0].revents;
+bool TPosixSystem::WaitForInput(int fd, int timeout_ms, std::span<TWaitFd> more) {
+  // A negative descriptor is left out by poll: no end signals, or a backend's that is closed.
+  // The backend's own come after the fixed ones.
+  constexpr size_t kFixed = 2;
+  constexpr size_t kMostMore = 4;
+  const size_t extra = std::min(more.size(), kMostMore);
+  pollfd fds[kFixed + kMostMore] = {{fd, POLLIN, 0}, {end_signals_.Fd(), POLLIN, 0}};
+  for (size_t i = 0; i < extra; ++i) fds[kFixed + i] = {more[i].fd, more[i].events, 0};
+  const int ready = poll(fds, kFixed + extra, timeout_ms);
+  for (size_t i = 0; i < more.size(); ++i) {
+    more[i].revents = ready > 0 && i < extra ? fds[kFixed + i].revents : 0;
+  }
+  return ready > 0 && fds[0].revents;
 }
 
 std::unique_ptr<TSystem> MakeHostSystem() {
