@@ -5,9 +5,13 @@
 # program's timers run on. Sourced by tools/run.sh and the end-to-end tests.
 
 # The library's path, or nothing (with a message) when it is not installed.
+# The machine's own architecture's comes first: beside it, Wine's i386 one may be installed,
+# which a 64-bit program cannot preload (and would then run on the real clock).
 libfaketime_path() {
-  local lib
-  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+  local lib native
+  native=$(dpkg -L "libfaketime:$(dpkg --print-architecture 2>/dev/null)" 2>/dev/null |
+    grep '/libfaketime\.so\.1$')
+  for lib in $native /usr/lib/faketime/libfaketime.so.1 /usr/lib/*/faketime/libfaketime.so.1; do
     [ -r "$lib" ] && { echo "$lib"; return 0; }
   done
   echo "libfaketime is not installed (Debian package libfaketime)" >&2

@@ -394,6 +394,29 @@ expect_area() {
 # area_signature FILE WxH+X+Y: a hash of the area's pixels, to tell pictures apart.
 area_signature() { convert-im6.q16 "$1" -crop "$2" +repage -format '%#' info:; }
 
+# text_shape_of TEXT: the shape text_shape (tests/e2e/helpers) reads from a picture of TEXT:
+# each different character a letter in the order they first come, each run of blanks one.
+text_shape_of() {
+  local text=$1 shape="" c i n=0 letters=abcdefghijklmnopqrstuvwxyz
+  local -A letter=()
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    if [ "$c" = " " ]; then
+      [ -n "$shape" ] && [ "${shape: -1}" != " " ] && shape+=" "
+      continue
+    fi
+    [ -n "${letter[$c]+set}" ] || letter[$c]=${letters:n++:1}
+    shape+=${letter[$c]}
+  done
+  echo "$shape"
+}
+
+# screen_text_shape FILE WxH+X+Y: the shape of the line of text in that area of a screenshot.
+screen_text_shape() {
+  convert-im6.q16 "$1" -crop "$2" +repage "$E2E_TMP/text.ppm" &&
+    "$E2E_HELPERS/text_shape" "$E2E_TMP/text.ppm"
+}
+
 # --- the settings file -------------------------------------------------------------------------
 
 # write_hive LINE...: a settings file holding the program's key with the given value lines.
@@ -582,3 +605,7 @@ menu_mark() {
   n=$(colour_count "$SHOT" "10x10+$((MENU_X + 7))+$((MENU_Y + 3 + offset + 4))" 000000)
   if [ "$n" -ge 8 ]; then echo checked; else echo unchecked; fi
 }
+
+# The desktop panels and the session bus they need.
+# shellcheck source=panels.sh
+source "$(dirname "${BASH_SOURCE[0]}")/panels.sh"

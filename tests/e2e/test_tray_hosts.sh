@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The notification-area icon in a real desktop panel, E2E_TRAY: trayer (XEmbed only, the
+# default), xfce4-panel's status tray (XEmbed and StatusNotifierItem; the program takes
+# XEmbed there, since that host never asks an item for its menu) or lxqt-panel's status
+# notifier (StatusNotifierItem only). Each on a session bus of the test's own: the icon's
+# pictures on the screen and their swing, one icon only, by the protocol the host calls for,
+# its tip, a right press that opens the program's menu at its point while the clock is
+# hidden, and a left press that brings the clock back.
+source "$(dirname "$0")/lib.sh" "$@"
+
+HOST=${E2E_TRAY:-trayer}
+RESOURCES=$(dirname "$0")/../../resources
+CHECK=$E2E_HELPERS/tray_frames_check
+[ -x "$CHECK" ] || fail "the frame checker is built" "no $CHECK"
+# The clock stands still at a moment whose tip is known; its timer, and so the swing, runs.
+MOMENT='1999-12-31 22:36:14'
+TIP='365   01:23:45'
+
+case $HOST in
+  trayer | xfce4-panel) PROTOCOL=xembed ;;
+  lxqt-panel) PROTOCOL=sni ;;
+  *) fail "E2E_TRAY names a host the test knows (trayer, xfce4-panel, lxqt-panel)" "$HOST" ;;
+esac
+echo "# host $HOST, by $PROTOCOL"
+
+start_xvfb
+start_session_bus
+# The clock below the panels along the top: without a window manager nobody moves it.
+write_hive '"Top"=dword:0000012c' '"Left"=dword:00000190' '"Hidden"=dword:00000000' \
+  '"OnTop"=dword:00000000' '"YearEnd"=dword:000007d1' '"LED Color"=dword:0000ffff' \
+  '"Background Color"=dword:80000015'
+case $HOST in
+  trayer) start_trayer ;;
+  xfce4-panel) start_xfce4_panel ;;
+  lxqt-panel) start_lxqt_panel ;;
+esac
+start_stopped_clock "$MOMENT"
+
+# --- where the icon is -------------------------------------------------------------------
+
+# The program's XEmbed icon in the host; ICON, ICON_AREA, TRAY_X and TRAY_Y.
+find_xembed_icon() {
+  find_embedded_icon && win_info "$ICON" || return 1
+  ICON_AREA=${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}
+  TRAY_X=$((WIN_X + WIN_W / 2)) TRAY_Y=$((WIN_Y + WIN_H / 2))
+}
+
+if [ "$PROTOCOL" = xembed ]; then
+  wait_for 10 find_xembed_icon || fail "$HOST embeds the program's icon" "$(window_tree)"
+  pass "$HOST embeds the program's icon ($ICON_AREA)"
+fi
+
+# --- one icon --------------------------------------------------------------------------------
+
+# A moment for a second protocol's icon to turn up, had the program offered both.
+sleep 1
+icons=$(embedded_icon_count)
+items=$(program_items | wc -l)
+case $PROTOCOL in
+  xembed) expect "one icon only, embedded by XEmbed (XEmbed icons, SNI items)" "1 0" "$icons $items" ;;
+  sni) expect "one icon only, an SNI item (XEmbed icons, SNI items)" "0 1" "$icons $items" ;;
+esac
+
+# --- the pictures and their swing ------------------------------------------------------------
+
+if [ "$PROTOCOL" = xembed ]; then
+  if seen=$("$CHECK" "$ICON" 5 "$RESOURCES"/pendulum_{left,straight,right}.ico); then
+    pass "each picture of the swing shows on the screen ($seen wrong pixels)"
+  else
+    screenshot frames
+    miss "each picture of the swing shows on the screen" "wrong pixels: $seen"
+  fi
+fi
+
+# --- the tip -----------------------------------------------------------------------------------
+
+# The program's own tip: a mapped override-redirect window without a title, lower than a
+# menu; its geometry in WIN_*.
+find_own_tip() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null |
+    awk '$1 ~ /^0x/ && /\(has no name\)/ {print $1}'); do
+    if win_info "$id" && [ "$WIN_MAP" = IsViewable ] && [ "$WIN_OVERRIDE" = yes ] &&
+      [ "$WIN_H" -lt 30 ] && [ "$WIN_W" -gt 20 ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Real motion onto the icon, as a hand makes it.
+hover_icon() {
+  xdotool mousemove $((TRAY_X + 4)) "$TRAY_Y"
+  sleep 0.1
+  xdotool mousemove "$TRAY_X" "$TRAY_Y"
+}
+
+if [ "$PROTOCOL" = xembed ]; then
+  hover_icon
+  if wait_for 4 find_own_tip; then
+    pass "a rest on the icon brings up the program's tip (${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y})"
+    screenshot tip
+    expect "the tip reads the countdown, $TIP (by the shape of its glyphs)" \
+      "$(text_shape_of "$TIP")" "$(screen_text_shape "$SHOT" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}")"
+  else
+    miss "a rest on the icon brings up the program's tip" "$(window_tree)"
+  fi
+  xdotool mousemove 600 500
+fi
+
+# --- the presses -------------------------------------------------------------------------------
+
+# press BUTTON: a press and release on the icon.
+press_icon() { click "$TRAY_X" "$TRAY_Y" "$1"; }
+
+# Had the press inverted the hidden state, the next tick would hide the clock.
+press_icon 1
+sleep 1.5
+expect "a left press on the icon while the clock shows leaves it shown" IsViewable \
+  "$(map_state "$CLOCK")"
+press_icon 3
+if wait_for 1 find_menu; then
+  miss "a right press on the icon while the clock shows opens no menu" "$(window_tree)"
+  xdotool key Escape
+  wait_for 3 menu_closed
+else
+  pass "a right press on the icon while the clock shows opens no menu"
+fi
+
+menu_command Hide
+wait_for 3 has_map_state "$CLOCK" IsUnMapped || fail "\"Hide\" hides the clock" "$(map_state "$CLOCK")"
+
+# Hidden, a right press opens the program's own menu with a corner at the screen's width and
+# height less 100, the bottom right one (flipped, since it would not fit below and right).
+press_icon 3
+if wait_for 5 find_menu; then
+  expect "a right press on the hidden clock's icon opens its menu, ending at (924, 668)" \
+    "924,668" "$((WIN_X + WIN_W)),$((WIN_Y + WIN_H))"
+  expect "the menu is the program's own, of its height" "$MENU_HEIGHT" "$WIN_H"
+  MENU_X=$WIN_X MENU_Y=$WIN_Y
+  expect "the tray's menu shows \"Hide\" checked" checked "$(menu_mark Hide)"
+  xdotool key Escape
+  wait_for 3 menu_closed || fail "Escape closes the menu"
+else
+  miss "a right press on the hidden clock's icon opens its menu" "$(window_tree)"
+fi
+
+press_icon 1
+if wait_for 3 has_map_state "$CLOCK" IsViewable; then
+  pass "a left press on the icon brings the hidden clock back"
+else
+  miss "a left press on the icon brings the hidden clock back" "map state $(map_state "$CLOCK")"
+fi
+expect "the clock is back at its place" "196x38+400+300" "$(geometry "$CLOCK")"
