@@ -45,10 +45,17 @@ find_xembed_icon() {
   TRAY_X=$((WIN_X + WIN_W / 2)) TRAY_Y=$((WIN_Y + WIN_H / 2))
 }
 
-if [ "$PROTOCOL" = xembed ]; then
-  wait_for 10 find_xembed_icon || fail "$HOST embeds the program's icon" "$(window_tree)"
-  pass "$HOST embeds the program's icon ($ICON_AREA)"
-fi
+case $PROTOCOL in
+  xembed)
+    wait_for 10 find_xembed_icon || fail "$HOST embeds the program's icon" "$(window_tree)"
+    pass "$HOST embeds the program's icon ($ICON_AREA)"
+    ;;
+  sni)
+    wait_for 10 find_program_item ||
+      fail "the program's item registers at $HOST's watcher" "items: $(watcher_items)"
+    pass "the program's item registers at $HOST's watcher ($SNI_NAME $SNI_PATH)"
+    ;;
+esac
 
 # --- one icon --------------------------------------------------------------------------------
 
@@ -63,14 +70,33 @@ esac
 
 # --- the pictures and their swing ------------------------------------------------------------
 
-if [ "$PROTOCOL" = xembed ]; then
-  if seen=$("$CHECK" "$ICON" 5 "$RESOURCES"/pendulum_{left,straight,right}.ico); then
-    pass "each picture of the swing shows on the screen ($seen wrong pixels)"
-  else
-    screenshot frames
-    miss "each picture of the swing shows on the screen" "wrong pixels: $seen"
-  fi
-fi
+pictures=("$RESOURCES"/pendulum_{left,straight,right}.ico)
+case $PROTOCOL in
+  xembed)
+    if seen=$("$CHECK" "$ICON" 5 "${pictures[@]}"); then
+      pass "each picture of the swing shows on the screen ($seen wrong pixels)"
+    else
+      screenshot frames
+      miss "each picture of the swing shows on the screen" "wrong pixels: $seen"
+    fi
+    ;;
+  sni)
+    # The host draws the item's pixmaps itself, scaled smoothly to its 22-pixel icons: they
+    # are looked for anywhere on its panel, and where they are is where the presses go.
+    win_info "$PANEL"
+    seen=$("$E2E_HELPERS/tray_frames_find" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" 22 5 \
+      "${pictures[@]}")
+    status=$?
+    [[ $seen =~ at\ ([0-9]+),([0-9]+)$ ]] || fail "the pictures are looked for on the panel" "$seen"
+    TRAY_X=$((BASH_REMATCH[1] + 11)) TRAY_Y=$((BASH_REMATCH[2] + 11))
+    if [ "$status" -eq 0 ]; then
+      pass "each picture of the swing shows on the panel (mean difference $seen)"
+    else
+      screenshot frames
+      fail "each picture of the swing shows on the panel" "mean difference $seen"
+    fi
+    ;;
+esac
 
 # --- the tip -----------------------------------------------------------------------------------
 
@@ -95,18 +121,37 @@ hover_icon() {
   xdotool mousemove "$TRAY_X" "$TRAY_Y"
 }
 
-if [ "$PROTOCOL" = xembed ]; then
-  hover_icon
-  if wait_for 4 find_own_tip; then
-    pass "a rest on the icon brings up the program's tip (${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y})"
-    screenshot tip
-    expect "the tip reads the countdown, $TIP (by the shape of its glyphs)" \
-      "$(text_shape_of "$TIP")" "$(screen_text_shape "$SHOT" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}")"
-  else
-    miss "a rest on the icon brings up the program's tip" "$(window_tree)"
-  fi
-  xdotool mousemove 600 500
+# The host's tip: a small window of the host's own below its panel; its geometry in WIN_*.
+find_host_tip() {
+  local id
+  for id in $(xdotool search --onlyvisible --class "^$HOST\$" 2>/dev/null); do
+    [ "$id" = "$PANEL" ] && continue
+    if win_info "$id" && [ "$WIN_H" -lt 40 ] && [ "$WIN_W" -gt 20 ] && [ "$WIN_Y" -ge 32 ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The tip's text came with the second tick, before the swing was seen whole.
+if [ "$PROTOCOL" = sni ]; then
+  expect "the item's tip, as the host reads it over the bus, holds the countdown" 1 \
+    "$(item_property ToolTip | grep -c -F "$TIP")"
 fi
+case $PROTOCOL in
+  xembed) tip_shown=find_own_tip tip_of="the program's tip" ;;
+  sni) tip_shown=find_host_tip tip_of="$HOST's tip" ;;
+esac
+hover_icon
+if wait_for 4 "$tip_shown"; then
+  pass "a rest on the icon brings up $tip_of (${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y})"
+  screenshot tip
+  expect "$tip_of reads the countdown, $TIP (by the shape of its glyphs)" \
+    "$(text_shape_of "$TIP")" "$(screen_text_shape "$SHOT" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}")"
+else
+  miss "a rest on the icon brings up $tip_of" "$(window_tree)"
+fi
+xdotool mousemove 600 500
 
 # --- the presses -------------------------------------------------------------------------------
 

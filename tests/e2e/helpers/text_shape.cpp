@@ -50,6 +50,9 @@ int Distance(unsigned a, unsigned b) {
   return d;
 }
 
+// Below this share of differing ink two glyphs are one.
+constexpr double kSame = 0.3;
+
 struct TGlyph {
   int left, width;
 };
@@ -109,21 +112,36 @@ int main(int argc, char** argv) {
   int widest = 0;
   for (const TGlyph& g : glyphs) widest = std::max(widest, g.width);
 
-  // Mean difference of two glyphs' ink, per pixel of the taller ink; -1 when their widths
-  // differ.
+  // How much two glyphs' ink differs, as a share of their ink: over a window a column wider
+  // than either on both sides, at the best of three alignments, so that a glyph placed a
+  // fraction of a pixel further matches itself.
+  auto ink_at = [&](int x, int y) { return x < 0 || x >= w ? 0 : ink[size_t(y) * w + x]; };
   auto difference = [&](const TGlyph& a, const TGlyph& b) {
-    if (a.width != b.width) return -1.0;
-    long sum = 0, most = 0;
-    for (int y = 0; y < h; ++y) {
-      if (border_row[y]) continue;
-      for (int x = 0; x < a.width; ++x) {
-        int p = ink[size_t(y) * w + a.left + x], q = ink[size_t(y) * w + b.left + x];
-        sum += std::abs(p - q);
-        most += std::max(p, q);
+    if (std::abs(a.width - b.width) > 1) return 1.0;
+    const int span = std::max(a.width, b.width) + 2;
+    double least = 1.0;
+    for (int shift = -1; shift <= 1; ++shift) {
+      long sum = 0, most = 0;
+      for (int y = 0; y < h; ++y) {
+        if (border_row[y]) continue;
+        for (int x = 0; x < span; ++x) {
+          int p = ink_at(a.left - 1 + x, y), q = ink_at(b.left - 1 + shift + x, y);
+          sum += std::abs(p - q);
+          most += std::max(p, q);
+        }
       }
+      if (most) least = std::min(least, double(sum) / double(most));
     }
-    return most ? double(sum) / double(most) : 0.0;
+    return least;
   };
+  if (std::getenv("TEXT_SHAPE_DEBUG")) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      for (size_t j = 0; j < glyphs.size(); ++j) {
+        std::fprintf(stderr, "%4.2f ", difference(glyphs[i], glyphs[j]));
+      }
+      std::fprintf(stderr, "\n");
+    }
+  }
   std::string shape;
   std::vector<size_t> kinds;  // the first glyph of each letter
   for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -133,7 +151,7 @@ int main(int argc, char** argv) {
     size_t kind = 0;
     while (kind < kinds.size()) {
       double d = difference(glyphs[kinds[kind]], glyphs[i]);
-      if (d >= 0 && d < 0.15) break;
+      if (d < kSame) break;
       ++kind;
     }
     if (kind == kinds.size()) kinds.push_back(i);
