@@ -58,7 +58,7 @@ fuzz: packages
 # ---- Debian packages: one check, before anything is built ---------------------------------
 # Every package the targets asked for need is named in one line (installed, as root).
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev \
-                  libfontconfig-dev libgtest-dev
+                  libfontconfig-dev libgtest-dev libsystemd-dev
 # The Windows build and Wine to run it (32-bit, from the i386 architecture).
 WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
 # What the program needs at run time beyond the libraries the -dev packages bring.

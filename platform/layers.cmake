@@ -7,7 +7,7 @@ set(LAYERS core graphics widgets winapi registry posix)
 # Side by side at the top: each may use every layer, none of the others.
 set(TOPS headless x11 win32)
 # What only they may include.
-set(SYSTEM_HEADERS "unistd\\.h|sys/|fcntl\\.h|dlfcn\\.h|pwd\\.h|signal\\.h|poll\\.h|X11/|windows\\.h")
+set(SYSTEM_HEADERS "unistd\\.h|sys/|fcntl\\.h|dlfcn\\.h|pwd\\.h|signal\\.h|poll\\.h|X11/|systemd/|windows\\.h")
 set(SYSTEM_FOLDERS posix headless x11 win32)
 
 set(faults "")

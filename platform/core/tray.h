@@ -1,9 +1,11 @@
 // The notification area at the seam: the icons a window system shows in the slots a tray
 // host gives it, the pointer's reports on them, and what takes those reports above the core.
-// The tips and their timing are the library's, not the window system's.
+// The tips and their timing are the library's: the core shows its own tip window where the
+// pointer rests on an icon; a host that shows tips itself is handed each icon's text.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/geometry.h"
 #include "platform/core/input.h"
@@ -18,6 +20,9 @@ class TTrayIcons {
   // An icon: added on first set, updated after. Where no tray host runs, the backend keeps
   // the icon and docks it when a host appears.
   virtual void TraySet(uint32_t icon_key, const TPixels& icon) = 0;
+  // The icon's tip text has changed ("" for none). Only a host that shows tips itself needs
+  // it: such a host reports no pointer moves, so the core's tip window never comes up there.
+  virtual void TraySetTip(uint32_t /*icon_key*/, const std::string& /*tip*/) {}
   virtual void TrayRemove(uint32_t icon_key) = 0;
 };
 

@@ -205,6 +205,13 @@ void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon) {
   ++e.updates;
 }
 
+void THeadlessBackend::TraySetTip(uint32_t icon_key, const std::string& tip) {
+  auto found = tray_.find(icon_key);
+  if (found == tray_.end()) return;
+  found->second.tip = tip;
+  ++found->second.tip_updates;
+}
+
 const THeadlessBackend::TSurface* THeadlessBackend::Surface(TSurfaceId id) const {
   auto it = surfaces_.find(id);
   return it == surfaces_.end() ? nullptr : &it->second;

@@ -38,6 +38,8 @@ class THeadlessBackend : public TBackend {
   struct TTrayEntry {
     TPixels icon;
     int updates = 0;
+    std::string tip;  // the text a host that shows tips itself would show
+    int tip_updates = 0;
     TRect slot;  // where the tray shows it: a row of 32x32 slots along the top right
   };
 
@@ -107,6 +109,7 @@ class THeadlessBackend : public TBackend {
   std::vector<TRect> Monitors() override { return monitors; }
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
+  void TraySetTip(uint32_t icon_key, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   TSystem& System() override { return system_; }
   void WaitForEvents(int timeout_ms) override;

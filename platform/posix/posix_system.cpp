@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/posix/hive_file_store.h"
@@ -42,10 +43,19 @@ std::unique_ptr<TSettingsStore> TPosixSystem::OpenSettingsStore() {
   return std::make_unique<THiveFileStore>(DefaultHivePath());
 }
 
-bool TPosixSystem::WaitForInput(int fd, int timeout_ms) {
+bool TPosixSystem::WaitForInput(int fd, int timeout_ms, std::span<TWaitFd> more) {
+  constexpr size_t kMostMore = 4;
+  const size_t extra = std::min(more.size(), kMostMore);
+  pollfd fds[2 + kMostMore];
+  size_t count = 0;
+  fds[count++] = {fd, POLLIN, 0};
+  for (size_t i = 0; i < extra; ++i) fds[count++] = {more[i].fd, more[i].events, 0};
   const int wake_fd = end_signals_.Fd();
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  return poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && fds[0].revents;
+  if (wake_fd >= 0) fds[count++] = {wake_fd, POLLIN, 0};
+  const bool woke = poll(fds, count, timeout_ms) > 0;
+  for (size_t i = 0; i < more.size(); ++i)
+    more[i].revents = woke && i < extra ? fds[1 + i].revents : 0;
+  return woke && fds[0].revents;
 }
 
 std::unique_ptr<TSystem> MakeHostSystem() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/system.h"
@@ -20,10 +21,19 @@ class TPosixSystem : public TSystem {
   std::string HomeFolder() override;
   std::unique_ptr<TSettingsStore> OpenSettingsStore() override;
 
+  // A descriptor the backend has the wait watch beside its own (a message bus): the poll()
+  // events it waits for, and those that came.
+  struct TWaitFd {
+    int fd = -1;
+    short events = 0;
+    short revents = 0;
+  };
+
   // The wait of a window system whose input comes on `fd`: sleeps until the fd is readable,
-  // an end request comes, or `timeout_ms` pass (-1: no limit; 0: only a look). True when the
-  // fd is readable. An interrupted wait just returns early; the core's loop comes back.
-  bool WaitForInput(int fd, int timeout_ms);
+  // one of `more` is ready, an end request comes, or `timeout_ms` pass (-1: no limit; 0: only
+  // a look). True when the fd is readable; each of `more` says what came on it. An
+  // interrupted wait just returns early; the core's loop comes back.
+  bool WaitForInput(int fd, int timeout_ms, std::span<TWaitFd> more = {});
 
  private:
   TEndSignals end_signals_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/application.h"
 #include "platform/core/timer.h"
@@ -73,7 +74,11 @@ void TNotificationArea::Publish(TIcon& icon, const NOTIFYICONDATA& d, bool added
     Application->Backend().TraySet(icon.key, kBlank);
   }
   if (!(d.uFlags & NIF_TIP)) return;
-  icon.tip.assign(d.szTip, strnlen(d.szTip, sizeof d.szTip));
+  std::string_view tip(d.szTip, strnlen(d.szTip, sizeof d.szTip));
+  if (tip != icon.tip) {
+    icon.tip.assign(tip);
+    Application->Backend().TraySetTip(icon.key, icon.tip);
+  }
   if (tip_key_ != icon.key) return;
   if (icon.tip.empty()) {
     HideTip();

@@ -84,14 +84,16 @@ TX11Backend::TX11Backend(Display* display, TPosixSystem& system)
   // and going, and the stacking of other windows all arrive through it.
   XSelectInput(display_, root_, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
   wm_running_ = DetectWindowManager();
-  tray_ = std::make_unique<TX11Tray>(
-      display_, screen_,
+  // The session bus's own address ($DBUS_SESSION_BUS_ADDRESS); the bus is never waited for.
+  tray_ = std::make_unique<TX11Trays>(
+      display_, screen_, "", system_.ProgramName(),
       [this](uint32_t key, TMouseAction action, TMouseButton button, TPoint at, const TRect& slot) {
         if (sink_) sink_->TrayMouse(key, action, button, at, slot);
       },
       [this](uint32_t key) {
         if (sink_) sink_->TrayLeave(key);
-      });
+      },
+      DesktopPrefersSni(std::getenv("XDG_CURRENT_DESKTOP")));
 }
 
 TX11Backend::~TX11Backend() {
@@ -128,6 +130,7 @@ void TX11Backend::CreateSurface(TSurfaceId id, const TSurfaceParams& params) {
   if (params.kind == TSurfaceKind::kApplication) {
     application_ = id;
     application_title_ = params.title;
+    tray_->SetTitle(params.title);
   }
   surface->window = CreateWindowFor(*surface);
   surface->parent = root_;
@@ -244,6 +247,7 @@ void TX11Backend::SetSurfaceTitle(TSurfaceId id, const std::string& title) {
   SetTitleHints(display_, atoms_, surface->window, title);
   if (id != application_) return;
   application_title_ = title;
+  tray_->SetTitle(title);
   for (auto& [other_id, other] : surfaces_) {
     if (other->kind != TSurfaceKind::kMenu) SetClassHint(display_, other->window, title);
   }
@@ -346,6 +350,10 @@ TTextExtent TX11Backend::MeasureText(const TFontRequest& font, std::string_view 
 
 void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon) {
   tray_->Set(icon_key, icon);
+}
+
+void TX11Backend::TraySetTip(uint32_t icon_key, const std::string& tip) {
+  tray_->SetTip(icon_key, tip);
 }
 
 void TX11Backend::TrayRemove(uint32_t icon_key) {

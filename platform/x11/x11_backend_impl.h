@@ -11,7 +11,7 @@
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_pixel_format.h"
 #include "platform/x11/x11_rivals.h"
-#include "platform/x11/x11_tray.h"
+#include "platform/x11/x11_trays.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
@@ -94,6 +94,7 @@ class TX11Backend final : public TBackend {
   std::vector<TRect> Monitors() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
   void TraySet(uint32_t icon_key, const TPixels& icon) override;
+  void TraySetTip(uint32_t icon_key, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override;
   TSystem& System() override { return system_; }
   void WaitForEvents(int timeout_ms) override;
@@ -182,7 +183,7 @@ class TX11Backend final : public TBackend {
   TX11PixelFormat format_;
   TX11Atoms atoms_;
   TX11Fonts fonts_;
-  std::unique_ptr<TX11Tray> tray_;
+  std::unique_ptr<TX11Trays> tray_;
   TBackendEvents* sink_ = nullptr;
 
   std::map<TSurfaceId, std::unique_ptr<TX11Surface>> surfaces_;

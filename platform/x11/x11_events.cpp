@@ -55,14 +55,22 @@ TKey KeyFor(KeySym sym) {
 // Each look at the connection is a system call, and an idle clock wakes once a tick: so
 // XPending, which sends what the last handlers asked for and reads what has come, runs once
 // before the sleep, and again only when the poll says the server spoke.
+//
+// The session bus (the StatusNotifierItem tray) joins that one poll with its descriptor and
+// its own deadline, and is looked at only when it spoke or its deadline passed.
 void TX11Backend::WaitForEvents(int timeout_ms) {
   int pending = XPending(display_);
-  if (pending == 0 && timeout_ms != 0) {
-    // The one poll: on the connection, and on the end request's wake-up.
-    if (system_.WaitForInput(ConnectionNumber(display_), PollTimeout(timeout_ms))) {
+  TPosixSystem::TWaitFd bus = tray_->BusWait();
+  const int bus_ms = tray_->BusTimeoutMs();
+  if (pending == 0 && timeout_ms != 0 && bus_ms != 0) {
+    // The one poll: on the connection, the bus, and the end request's wake-up.
+    int wait_ms = PollTimeout(timeout_ms);
+    if (bus_ms >= 0 && (wait_ms < 0 || bus_ms < wait_ms)) wait_ms = bus_ms;
+    if (system_.WaitForInput(ConnectionNumber(display_), wait_ms, {&bus, 1})) {
       pending = XPending(display_);
     }
   }
+  if (bus.revents || (bus.fd >= 0 && tray_->BusTimeoutMs() == 0)) tray_->ProcessBus();
   DeliverQueued(pending);
   CheckSettledPlaces();
 }

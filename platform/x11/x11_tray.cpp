@@ -244,7 +244,7 @@ void TX11Tray::DockAll() {
 }
 
 void TX11Tray::Dock(TX11TrayIcon& icon) {
-  if (!host_) return;
+  if (!host_ || !active_) return;
   EnsureWindow(icon);
   icon.host = host_;
   TX11ErrorTrap trap(display_);
@@ -437,6 +437,22 @@ void TX11Tray::Set(uint32_t key, const TPixels& icon) {
   if (slot->picture == icon) return;
   slot->picture = icon;
   slot->Redraw(display_);
+}
+
+void TX11Tray::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active) {
+    DockAll();
+    return;
+  }
+  // Destroying the window takes it out of the host; the pointer is off it then.
+  for (auto& [key, icon] : icons_) {
+    if (!icon->window) continue;
+    icon->Release(display_, true);
+    on_leave_(key);
+  }
+  XFlush(display_);
 }
 
 void TX11Tray::Remove(uint32_t key) {

@@ -41,6 +41,12 @@ class TX11Tray {
   // Adds the icon on its first set, updates it after; a set that changes nothing costs nothing.
   void Set(uint32_t key, const TPixels& icon);
   void Remove(uint32_t key);
+  // Docks the icons in the host, or takes them out and keeps them (another protocol shows
+  // them). Active from the start.
+  void SetActive(bool active);
+  bool Active() const { return active_; }
+  // A tray host owns the screen's selection.
+  bool HostPresent() const { return host_ != 0; }
 
  private:
   using TIconMap = std::map<uint32_t, std::unique_ptr<TX11TrayIcon>>;
@@ -81,6 +87,7 @@ class TX11Tray {
   int host_depth_ = 0;
 
   TIconMap icons_;
+  bool active_ = true;
 };
 
 }  // namespace forms
