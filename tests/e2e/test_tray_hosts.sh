@@ -59,13 +59,15 @@ esac
 
 # --- one icon --------------------------------------------------------------------------------
 
+# "XEMBED_ICONS SNI_ITEMS": the program's icons in each protocol.
+icon_counts() { echo "$(embedded_icon_count) $(program_items | wc -l)"; }
+icons_are() { [ "$(icon_counts)" = "$1" ]; }
+
 # A moment for a second protocol's icon to turn up, had the program offered both.
 sleep 1
-icons=$(embedded_icon_count)
-items=$(program_items | wc -l)
 case $PROTOCOL in
-  xembed) expect "one icon only, embedded by XEmbed (XEmbed icons, SNI items)" "1 0" "$icons $items" ;;
-  sni) expect "one icon only, an SNI item (XEmbed icons, SNI items)" "0 1" "$icons $items" ;;
+  xembed) expect "one icon only, embedded by XEmbed (XEmbed icons, SNI items)" "1 0" "$(icon_counts)" ;;
+  sni) expect "one icon only, an SNI item (XEmbed icons, SNI items)" "0 1" "$(icon_counts)" ;;
 esac
 
 # --- the pictures and their swing ------------------------------------------------------------
@@ -190,6 +192,17 @@ else
   miss "a right press on the hidden clock's icon opens its menu" "$(window_tree)"
 fi
 
+# The middle button does nothing, hidden or not (a host calls it the secondary activation).
+press_icon 2
+if wait_for 1.5 find_menu; then
+  miss "a middle press on the hidden clock's icon opens no menu" "$(window_tree)"
+  xdotool key Escape
+  wait_for 3 menu_closed
+else
+  expect "a middle press on the hidden clock's icon opens no menu and leaves it hidden" \
+    IsUnMapped "$(map_state "$CLOCK")"
+fi
+
 press_icon 1
 if wait_for 3 has_map_state "$CLOCK" IsViewable; then
   pass "a left press on the icon brings the hidden clock back"
@@ -197,3 +210,47 @@ else
   miss "a left press on the icon brings the hidden clock back" "map state $(map_state "$CLOCK")"
 fi
 expect "the clock is back at its place" "196x38+400+300" "$(geometry "$CLOCK")"
+
+# --- hosts that come and go ------------------------------------------------------------------
+
+[ "$HOST" = lxqt-panel ] || exit 0
+LXQT_PANEL=$PANEL
+# Away from the icon, whose button would otherwise show the pointer over it.
+xdotool mousemove 600 500
+
+# A restarted panel brings a new watcher: the item registers there and shows again.
+end_process "$PANEL_PID"
+if wait_for 5 icons_are "0 0"; then
+  pass "with the panel gone the program has no icon"
+else
+  miss "with the panel gone the program has no icon" "$(icon_counts)"
+fi
+start_lxqt_panel
+LXQT_PANEL=$PANEL
+if wait_for 10 icons_are "0 1"; then
+  pass "the item registers with a restarted panel's watcher, alone"
+else
+  miss "the item registers with a restarted panel's watcher, alone" "$(icon_counts)"
+fi
+
+# An XEmbed tray beside it: the icon moves there and the item goes, one icon at each moment.
+start_trayer
+if wait_for 10 icons_are "1 0" && find_tray_icon; then
+  pass "with trayer come, the icon is in trayer alone (XEmbed icons, SNI items: 1 0)"
+else
+  miss "with trayer come, the icon is in trayer alone" "$(icon_counts)"
+fi
+stop_trayer
+if wait_for 10 icons_are "0 1"; then
+  pass "with trayer gone, the icon is the item again, alone"
+else
+  miss "with trayer gone, the icon is the item again, alone" "$(icon_counts)"
+fi
+win_info "$LXQT_PANEL"
+if seen=$("$E2E_HELPERS/tray_frames_find" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" 22 5 \
+  "${pictures[@]}"); then
+  pass "back on the panel, the swing shows again (mean difference $seen)"
+else
+  screenshot frames-again
+  miss "back on the panel, the swing shows again" "mean difference $seen"
+fi
