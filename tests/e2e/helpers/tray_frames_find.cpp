@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
   // and the other two are clearly farther from what the screen shows there.
   double best[3] = {1e9, 1e9, 1e9};
   bool seen[3] = {false, false, false};
+  // Where the screen came nearest to any of the pictures: the icon.
+  double closest = 1e9;
   int where_x = -1, where_y = -1;
   TShot shot;
   for (int waited = 0; waited < seconds * 1000; waited += 50) {
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
           nearest = false;
         }
       }
-      if (least < best[i]) best[i] = least, where_x = ax + lx, where_y = ay + ly;
+      if (least < best[i]) best[i] = least;
+      if (least < closest) closest = least, where_x = ax + lx, where_y = ay + ly;
       if (least <= kTolerance && nearest) seen[i] = true;
     }
     if (seen[0] && seen[1] && seen[2]) break;
