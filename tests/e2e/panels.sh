@@ -185,3 +185,34 @@ find_xfce4_panel() {
   done
   return 1
 }
+
+# --- waybar in sway (by hand: E2E_TRAY=waybar, as an ordinary user) ------------------------
+
+# Starts sway as a client of the test's X server (its X11 backend, drawn without a GPU),
+# with waybar as its bar along the top holding only its tray (SNI only); waits for sway's
+# window and waybar's host at the watcher. sway refuses to run as root.
+start_waybar() {
+  [ "$(id -u)" -ne 0 ] || fail "sway runs as an ordinary user (sway refuses root)"
+  mkdir -p "$XDG_CONFIG_HOME/sway" "$XDG_CONFIG_HOME/waybar"
+  cat >"$XDG_CONFIG_HOME/sway/config" <<'CONF'
+bar {
+  swaybar_command waybar
+}
+CONF
+  cat >"$XDG_CONFIG_HOME/waybar/config" <<'CONF'
+{ "layer": "top", "position": "top", "height": 32, "modules-right": ["tray"],
+  "tray": { "icon-size": 22, "spacing": 4 } }
+CONF
+  WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+    sway -c "$XDG_CONFIG_HOME/sway/config" >>"$E2E_TMP/sway.log" 2>&1 &
+  PANEL_PID=$!
+  started "$PANEL_PID"
+  wait_for 15 find_sway_output || fail "sway shows its output" "$(tail "$E2E_TMP/sway.log")"
+  wait_for 15 watcher_with_host || fail "waybar's tray hosts items" "$(tail "$E2E_TMP/sway.log")"
+}
+
+# sway's window on the X server, named in _NET_WM_NAME alone; sets PANEL.
+find_sway_output() {
+  PANEL=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"wlroots" {print $1}' | head -n 1)
+  [ -n "$PANEL" ] && [ "$(map_state "$PANEL")" = IsViewable ]
+}

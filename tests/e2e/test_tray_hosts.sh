@@ -6,6 +6,10 @@
 # pictures on the screen and their swing, one icon only, by the protocol the host calls for,
 # its tip, a right press that opens the program's menu at its point while the clock is
 # hidden, and a left press that brings the clock back.
+# By hand, not in CTest: E2E_TRAY=waybar, waybar as the bar of sway (SNI only; packages sway
+# and waybar), run by an ordinary user since sway refuses root, e.g. as root
+#   runuser -u USER -- env E2E_TRAY=waybar bash tests/e2e/test_tray_hosts.sh build/quorvel
+# on a tree and a TMPDIR that USER can read and write.
 source "$(dirname "$0")/lib.sh" "$@"
 
 HOST=${E2E_TRAY:-trayer}
@@ -18,8 +22,8 @@ TIP='365   01:23:45'
 
 case $HOST in
   trayer | xfce4-panel) PROTOCOL=xembed ;;
-  lxqt-panel) PROTOCOL=sni ;;
-  *) fail "E2E_TRAY names a host the test knows (trayer, xfce4-panel, lxqt-panel)" "$HOST" ;;
+  lxqt-panel | waybar) PROTOCOL=sni ;;
+  *) fail "E2E_TRAY names a host the test knows (trayer, xfce4-panel, lxqt-panel, waybar)" "$HOST" ;;
 esac
 echo "# host $HOST, by $PROTOCOL"
 
@@ -33,6 +37,7 @@ case $HOST in
   trayer) start_trayer ;;
   xfce4-panel) start_xfce4_panel ;;
   lxqt-panel) start_lxqt_panel ;;
+  waybar) start_waybar ;;
 esac
 start_stopped_clock "$MOMENT"
 
@@ -86,6 +91,8 @@ case $PROTOCOL in
     # The host draws the item's pixmaps itself, scaled smoothly to its 22-pixel icons: they
     # are looked for anywhere on its panel, and where they are is where the presses go.
     win_info "$PANEL"
+    # sway's output is the whole screen: its bar is the top of it.
+    [ "$HOST" = waybar ] && WIN_H=40
     seen=$("$E2E_HELPERS/tray_frames_find" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" 22 5 \
       "${pictures[@]}")
     status=$?
@@ -145,7 +152,10 @@ case $PROTOCOL in
   sni) tip_shown=find_host_tip tip_of="$HOST's tip" ;;
 esac
 hover_icon
-if wait_for 4 "$tip_shown"; then
+if [ "$HOST" = waybar ]; then
+  # Its tip is a surface inside sway's output, no window of the X server's.
+  echo "skip - waybar's tip on the screen"
+elif wait_for 4 "$tip_shown"; then
   pass "a rest on the icon brings up $tip_of (${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y})"
   screenshot tip
   expect "$tip_of reads the countdown, $TIP (by the shape of its glyphs)" \

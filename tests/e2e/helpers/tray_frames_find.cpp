@@ -4,7 +4,7 @@
 //
 //   tray_frames_find WxH+X+Y SIDE SECONDS LEFT.ico STRAIGHT.ico RIGHT.ico
 //
-// Each picture is scaled to SIDE by averaging, laid over the area's most frequent colour,
+// Each picture is scaled to SIDE by averaging, laid over the colour of the place's corners,
 // and looked for at every place in the area. Prints each picture's smallest mean difference
 // per channel (0 to 255) and where it was, e.g. "left 3 straight 2 right 3 at 1005,5", and
 // exits 0 when each was seen within the tolerance and clearly nearer than the other two.
@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -95,17 +94,21 @@ bool Grab(Display* display, int x, int y, int width, int height, TShot& shot) {
   return true;
 }
 
-unsigned Background(const TShot& shot) {
-  std::map<unsigned, int> counts;
-  for (unsigned p : shot.rgb) ++counts[p];
-  return std::max_element(counts.begin(), counts.end(),
-                          [](auto& a, auto& b) { return a.second < b.second; })
-      ->first;
+// What the host draws behind the icon at a place: the colour most of the square's corners
+// have, where a pendulum is clear (a host may set its icons on a button of their own).
+unsigned Background(const TShot& shot, int left, int top, int side) {
+  auto at = [&](int x, int y) { return shot.rgb[size_t(top + y) * shot.width + left + x]; };
+  unsigned corners[4] = {at(0, 0), at(side - 1, 0), at(0, side - 1), at(side - 1, side - 1)};
+  for (int i = 0; i < 4; ++i) {
+    if (std::count(corners, corners + 4, corners[i]) >= 2) return corners[i];
+  }
+  return corners[0];
 }
 
 // The picture's mean difference per channel at the place left, top of the shot.
-double Difference(const std::vector<TRgbF>& picture, int side, unsigned background,
-                  const TShot& shot, int left, int top) {
+double Difference(const std::vector<TRgbF>& picture, int side, const TShot& shot, int left,
+                  int top) {
+  const unsigned background = Background(shot, left, top, side);
   const double br = (background >> 16) & 0xff, bg = (background >> 8) & 0xff,
                bb = background & 0xff;
   double sum = 0;
@@ -156,19 +159,18 @@ int main(int argc, char** argv) {
   TShot shot;
   for (int waited = 0; waited < seconds * 1000; waited += 50) {
     if (!Grab(display, ax, ay, aw, ah, shot)) break;
-    unsigned background = Background(shot);
     for (int i = 0; i < 3; ++i) {
       double least = 1e9;
       int lx = 0, ly = 0;
       for (int top = 0; top + side <= ah; ++top) {
         for (int left = 0; left + side <= aw; ++left) {
-          double d = Difference(pictures[i], side, background, shot, left, top);
+          double d = Difference(pictures[i], side, shot, left, top);
           if (d < least) least = d, lx = left, ly = top;
         }
       }
       bool nearest = true;
       for (int j = 0; j < 3; ++j) {
-        if (j != i && Difference(pictures[j], side, background, shot, lx, ly) < 2 * least) {
+        if (j != i && Difference(pictures[j], side, shot, lx, ly) < 2 * least) {
           nearest = false;
         }
       }
