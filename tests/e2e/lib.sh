@@ -23,7 +23,7 @@ E2E_HELPERS=${E2E_HELPERS:-$(dirname "$QUORVEL")/tests}
 
 # A faked clock from the caller's environment would change what the tests see.
 unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC NO_FAKE_STAT LD_PRELOAD E2E_WATCHED \
-  FAKED_CLOCK_STOPPED
+  FAKED_CLOCK_STOPPED FAKED_CLOCK_FILE FAKETIME_TIMESTAMP_FILE
 # shellcheck source=../../tools/faked_clock.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/faked_clock.sh"
 libfaketime_path >/dev/null || { echo "FAIL - libfaketime is needed"; exit 1; }

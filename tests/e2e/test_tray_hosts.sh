@@ -19,6 +19,10 @@ CHECK=$E2E_HELPERS/tray_frames_check
 # The clock stands still at a moment whose tip is known; its timer, and so the swing, runs.
 MOMENT='1999-12-31 22:36:14'
 TIP='365   01:23:45'
+# Where the test moves it later. Both tips are of glyphs that no blank column parts in the
+# program's tip font alone ("00" and "34" touch there), so that each is read glyph by glyph.
+MOMENT2='1999-12-31 00:58:14'
+TIP2='365   23:01:45'
 
 case $HOST in
   trayer | xfce4-panel) PROTOCOL=xembed ;;
@@ -39,7 +43,7 @@ case $HOST in
   lxqt-panel) start_lxqt_panel ;;
   waybar) start_waybar ;;
 esac
-start_stopped_clock "$MOMENT"
+FAKED_CLOCK_FILE=$E2E_TMP/moment start_stopped_clock "$MOMENT"
 
 # --- where the icon is -------------------------------------------------------------------
 
@@ -151,19 +155,40 @@ case $PROTOCOL in
   xembed) tip_shown=find_own_tip tip_of="the program's tip" ;;
   sni) tip_shown=find_host_tip tip_of="$HOST's tip" ;;
 esac
-hover_icon
+tip_gone() { ! "$tip_shown"; }
+
+# tip_reads TEXT: a rest on the icon brings up the tip, and it reads TEXT; TIP_SEEN is the
+# shape it had. The pointer leaves the icon again, and the tip goes.
+tip_reads() {
+  TIP_SEEN="no tip"
+  hover_icon
+  if wait_for 4 "$tip_shown"; then
+    screenshot tip
+    TIP_SEEN=$(screen_text_shape "$SHOT" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}")
+  fi
+  xdotool mousemove 600 500
+  wait_for 3 tip_gone
+  [ "$TIP_SEEN" = "$(text_shape_of "$1")" ]
+}
+
 if [ "$HOST" = waybar ]; then
   # Its tip is a surface inside sway's output, no window of the X server's.
   echo "skip - waybar's tip on the screen"
-elif wait_for 4 "$tip_shown"; then
-  pass "a rest on the icon brings up $tip_of (${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y})"
-  screenshot tip
-  expect "$tip_of reads the countdown, $TIP (by the shape of its glyphs)" \
-    "$(text_shape_of "$TIP")" "$(screen_text_shape "$SHOT" "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}")"
 else
-  miss "a rest on the icon brings up $tip_of" "$(window_tree)"
+  if tip_reads "$TIP"; then
+    pass "a rest on the icon brings up $tip_of, which reads $TIP (by the shape of its glyphs)"
+  else
+    miss "a rest on the icon brings up $tip_of, which reads $TIP" "$TIP_SEEN; $(window_tree)"
+  fi
+  # The clock moves on, to a moment the tip has not shown: the host, told of the new tip,
+  # shows it at the next rest (a tick behind the face).
+  echo "$MOMENT2" >"$E2E_TMP/moment"
+  if wait_for 8 tip_reads "$TIP2"; then
+    pass "the tip follows the countdown to $TIP2"
+  else
+    miss "the tip follows the countdown to $TIP2" "$TIP_SEEN"
+  fi
 fi
-xdotool mousemove 600 500
 
 # --- the presses -------------------------------------------------------------------------------
 
