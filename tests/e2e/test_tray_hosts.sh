@@ -2,8 +2,8 @@
 # The notification-area icon in a real desktop panel, E2E_TRAY: trayer (XEmbed only, the
 # default), xfce4-panel's status tray (XEmbed and StatusNotifierItem; the program takes
 # XEmbed wherever a host holds that tray, and this host never asks an item for its menu) or
-# lxqt-panel's status
-# notifier (StatusNotifierItem only). Each on a session bus of the test's own: the icon's
+# lxqt-panel's status notifier (StatusNotifierItem only). Each on a session bus of the
+# test's own: the icon's
 # pictures on the screen and their swing, one icon only, by the protocol the host calls for,
 # its tip, a right press that opens the program's menu at its point while the clock is
 # hidden, and a left press that brings the clock back.
