@@ -75,7 +75,7 @@ TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES)
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
                  openbox icewm xfwm4 dbus-daemon tint2 wmctrl x11-xserver-utils \
                  $(DEB_PACKAGES) lintian $(TRAY_HOST_PACKAGES)
-BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind
+BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind lxqt-panel dbus-bin
 # libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14
 

@@ -55,6 +55,36 @@ TEST(Tray, TipIsEmptyUntilTheSecondTickThenOneTickBehind) {
   EXPECT_EQ(s.TrayTip(), "365   13:39:29");
 }
 
+// A host that shows tips itself learns each new text once, as the core's tip shows it; it
+// reports no pointer moves, so the core's own tip window never comes up there.
+TEST(Tray, TheBackendLearnsEachNewTipOnceAndTheCoreShowsNoTipWithoutMoves) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  auto entry = [&]() -> const THeadlessBackend::TTrayEntry& {
+    return s.Display().Tray().at(IconKey(s));
+  };
+  s.Tick();
+  EXPECT_EQ(entry().tip, "");
+  EXPECT_EQ(entry().tip_updates, 0);
+  s.Tick();
+  EXPECT_EQ(entry().tip, "365   13:39:29");
+  EXPECT_EQ(entry().tip_updates, 1);
+  s.Tick(2);
+  EXPECT_EQ(entry().tip, s.TrayTip());
+  EXPECT_EQ(entry().tip_updates, 3);
+  // The same text again tells nothing new. (The record holds the next tick's text already.)
+  NOTIFYICONDATA same = *Program.TrayIconData;
+  same.uFlags = NIF_TIP;
+  std::strcpy(same.szTip, s.TrayTip().c_str());
+  ASSERT_EQ(Shell_NotifyIcon(NIM_MODIFY, &same), 1);
+  EXPECT_EQ(entry().tip_updates, 3);
+  // A host's click: a press and a release, no move.
+  s.Display().TrayInput(IconKey(s), TMouseAction::kPress, TMouseButton::mbMiddle);
+  s.Display().TrayInput(IconKey(s), TMouseAction::kRelease, TMouseButton::mbMiddle);
+  s.Advance(NotificationArea().kHoverDelayMs * 2);
+  EXPECT_EQ(NotificationArea().ShownTip(), nullptr);
+}
+
 TEST(Tray, RecordIsMadeOnceAndFilledAsTheShellExpects) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());

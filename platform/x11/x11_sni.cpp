@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace forms {
@@ -47,6 +46,7 @@ void ToNetworkArgb(const TPixels& picture, std::vector<uint8_t>& out) {
   }
 }
 
+// For a match whose installation fails: the bus stays, the change goes unheard.
 int Ignore(sd_bus_message*, void*, sd_bus_error*) {
   return 0;
 }

@@ -7,12 +7,15 @@
 #
 # BENCH_RUNS (5): runs of each program. BENCH_WINDOW (60): seconds of each measuring window.
 # BENCH_SOAK (600): seconds of the long run with a sped-up clock, beside the rest (0: none).
-# BENCH_CPUS ("A,B"): the measured clocks run on CPU B, the X servers, the tray host and the
+# BENCH_CPUS ("A,B"): the measured clocks run on CPU B, the X servers, the tray hosts and the
 # rest on CPU A; by default the last two CPUs this process may use.
 #
 # Both clocks run with the faked clock preloaded (Quorvel needs it to count, and xclock so
 # that the library's own cost weighs on both alike); start-up is also timed at the real date
 # without it. The two clocks run side by side on one display, so their windows overlap.
+# Beside them, one Quorvel docked in trayer (an XEmbed icon) and one shown by lxqt-panel's
+# status notifier on a session bus of the bench's own (a StatusNotifierItem), for what each
+# icon costs a tick; the bus's messages to and from the item are counted with dbus-monitor.
 # Instances that run at the same time as the measured Quorvel (the one docked in a tray, the
 # long run) start from copies of the binary, so that they share no pages with it.
 set -u
@@ -48,6 +51,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# No session bus but the bench's own: the user's desktop would otherwise take the icons.
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -m 700 "$TMP/runtime"
+export XDG_RUNTIME_DIR=$TMP/runtime
 
 # --- CPUs ---------------------------------------------------------------------------------
 
@@ -157,6 +164,62 @@ DISPLAY=$DISPLAY_TRAY taskset -c "$CPU_REST" trayer --edge top --align right --w
 STARTED+=($!)
 TRAY_QUORVEL=$(copy_of_quorvel quorvel-tray)
 
+# The StatusNotifierItem's host: lxqt-panel with its status notifier alone, on a bus of its
+# own, its home and settings in the bench's folder.
+start_x
+DISPLAY_SNI=$X_DISPLAY
+SNI_HOME=$TMP/sni-home
+SNI_BUS=unix:path=$TMP/sni-bus
+mkdir -p "$SNI_HOME/.config/lxqt"
+mkdir -m 700 -p "$TMP/sni-runtime"
+cat >"$SNI_HOME/.config/lxqt/panel.conf" <<'CONF'
+[General]
+__userfile__=true
+
+[panel1]
+plugins=statusnotifier
+position=Top
+panelSize=32
+iconSize=22
+
+[statusnotifier]
+type=statusnotifier
+CONF
+SNI_ENV=(HOME="$SNI_HOME" XDG_CONFIG_HOME="$SNI_HOME/.config" XDG_RUNTIME_DIR="$TMP/sni-runtime")
+env "${SNI_ENV[@]}" taskset -c "$CPU_REST" dbus-daemon --session --fork \
+  --address="$SNI_BUS" --print-pid=3 3>"$TMP/sni-bus.pid" 2>"$TMP/sni-bus.log" ||
+  { echo "bench: the session bus did not start" >&2; exit 1; }
+STARTED+=("$(head -n 1 "$TMP/sni-bus.pid")")
+sni_host_registered() {
+  DBUS_SESSION_BUS_ADDRESS=$SNI_BUS dbus-send --session --print-reply=literal \
+    --reply-timeout=1000 --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
+}
+env "${SNI_ENV[@]}" DISPLAY="$DISPLAY_SNI" DBUS_SESSION_BUS_ADDRESS="$SNI_BUS" \
+  taskset -c "$CPU_REST" lxqt-panel >"$TMP/lxqt-panel.log" 2>&1 &
+STARTED+=($!)
+for _ in $(seq 150); do sni_host_registered && break; sleep 0.1; done
+sni_host_registered || { echo "bench: lxqt-panel's status notifier did not come" >&2; exit 1; }
+SNI_QUORVEL=$(copy_of_quorvel quorvel-sni)
+
+# count_bus_messages PID FILE: the messages to and from the item of PID over BUS_WINDOW
+# seconds, as "messages ticks".
+BUS_WINDOW=20
+count_bus_messages() {
+  local name=org.kde.StatusNotifierItem-$1-1 unique
+  unique=$(DBUS_SESSION_BUS_ADDRESS=$SNI_BUS dbus-send --session --print-reply=literal \
+    --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner \
+    "string:$name" 2>/dev/null | tr -d ' ')
+  [ -n "$unique" ] || { echo "0 0" >"$2"; return; }
+  timeout "$BUS_WINDOW" dbus-monitor --address "$SNI_BUS" 2>/dev/null |
+    awk -v u="$unique" -v n="$name" -v ticks="$(awk -v w="$BUS_WINDOW" 'BEGIN { print w * 1000 / 950 }')" '
+      /^(signal|method call|method return|error) / {
+        if (index($0, "sender=" u " ") || index($0, "destination=" u " ") ||
+            index($0, "destination=" n " ")) m++ }
+      END { printf "%d %.1f\n", m, ticks }' >"$2"
+}
+
 SOAK_PID=
 if [ "$SOAK" -gt 0 ]; then
   start_x
@@ -209,6 +272,10 @@ for ((run = 1; run <= RUNS; run++)); do
       end "$PID"
     done
   done
+  # With a session bus whose watcher has a host: the item registers after the first map.
+  launch real-bus "$DISPLAY_SNI" "$CPU_CLOCKS" DBUS_SESSION_BUS_ADDRESS="$SNI_BUS" -- "$QUORVEL"
+  echo "$MAP_MS" >>"$TMP/quorvel.start_bus"
+  end "$PID"
 done
 
 # The windows: both clocks counting on one display, one more Quorvel docked in a tray.
@@ -229,6 +296,15 @@ for ((run = 1; run <= RUNS; run++)); do
   launch tray "$DISPLAY_TRAY" "$CPU_CLOCKS" "${FAKED[@]}" -- "$TRAY_QUORVEL"
   watch "$PID" "$MAP_AT" "tray.$run"
   pids+=("$PID")
+  launch sni "$DISPLAY_SNI" "$CPU_CLOCKS" DBUS_SESSION_BUS_ADDRESS="$SNI_BUS" "${FAKED[@]}" \
+    -- "$SNI_QUORVEL"
+  watch "$PID" "$MAP_AT" "sni.$run"
+  pids+=("$PID")
+  (
+    sleep_until "$(later "$MAP_AT" 5)"
+    count_bus_messages "$PID" "$TMP/sni.$run.bus"
+  ) &
+  WATCHERS+=($!)
   wait "${WATCHERS[@]}"
   end "${pids[@]}"
   echo "bench: run $run of $RUNS done"
@@ -249,6 +325,14 @@ values() {
   local program=$1 figure=$2 run
   case $figure in
   start_*) cat "$TMP/$program.$figure" ;;
+  bus_per_tick)
+    for ((run = 1; run <= RUNS; run++)); do
+      awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2 }' "$TMP/$program.$run.bus"
+    done
+    ;;
+  cpu_per_tick)
+    values "$program" cpu | awk -v w="$WINDOW" '{ printf "%.4f\n", $1 / (w * 1000 / 950) }'
+    ;;
   *)
     for ((run = 1; run <= RUNS; run++)); do
       paste -d ' ' "$TMP/$program.$run.early" "$TMP/$program.$run.late" "$TMP/$program.$run.end"
@@ -300,6 +384,8 @@ read -r refresh_all refresh_logic <"$TMP/refresh"
   row "exec to first map, real date, first start (ms)" start_real 1
   row "exec to first map, real date, settings saved before (ms)" start_again 1
   row "exec to first map, 1999 by libfaketime, first start (ms)" start_faked 1
+  quorvel_row "exec to first map, real date, first start, a session bus with an SNI host (ms)" \
+    quorvel start_bus 1
   row "VmRSS after 5 s (kB)" rss5 0
   row "VmRSS after $WINDOW s (kB)" rss60 0
   row "Pss after 5 s (kB)" pss5 0
@@ -312,6 +398,15 @@ read -r refresh_all refresh_logic <"$TMP/refresh"
   row "wake-ups over $WINDOW s (voluntary context switches)" wakeups 0
   quorvel_row "Quorvel docked in trayer: CPU time over $WINDOW s (ms)" tray cpu 2
   quorvel_row "Quorvel docked in trayer: wake-ups over $WINDOW s" tray wakeups 0
+  quorvel_row "Quorvel docked in trayer: CPU time a tick (ms)" tray cpu_per_tick 4
+  quorvel_row "Quorvel as a StatusNotifierItem in lxqt-panel: CPU time over $WINDOW s (ms)" \
+    sni cpu 2
+  quorvel_row "Quorvel as a StatusNotifierItem in lxqt-panel: wake-ups over $WINDOW s" \
+    sni wakeups 0
+  quorvel_row "Quorvel as a StatusNotifierItem in lxqt-panel: CPU time a tick (ms)" \
+    sni cpu_per_tick 4
+  quorvel_row "Quorvel as a StatusNotifierItem: bus messages a tick, to and from it" \
+    sni bus_per_tick 2
   echo "| instructions of one refresh, headless display (callgrind, mean of 1000) |" \
     "$refresh_all | | |"
   echo "| of them outside the headless display's drawing |" "$refresh_logic | | |"
