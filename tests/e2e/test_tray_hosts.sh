@@ -3,10 +3,9 @@
 # default), xfce4-panel's status tray (XEmbed and StatusNotifierItem; the program takes
 # XEmbed wherever a host holds that tray, and this host never asks an item for its menu) or
 # lxqt-panel's status notifier (StatusNotifierItem only). Each on a session bus of the
-# test's own: the icon's
-# pictures on the screen and their swing, one icon only, by the protocol the host calls for,
-# its tip, a right press that opens the program's menu at its point while the clock is
-# hidden, and a left press that brings the clock back.
+# test's own: the icon's pictures on the screen and their swing, one icon only, by the
+# protocol the host calls for, its tip, a right press that opens the program's menu at its
+# point while the clock is hidden, and a left press that brings the clock back.
 # By hand, not in CTest: E2E_TRAY=waybar, waybar as the bar of sway (SNI only; packages sway
 # and waybar), run by an ordinary user since sway refuses root, e.g. as root
 #   runuser -u USER -- env E2E_TRAY=waybar bash tests/e2e/test_tray_hosts.sh build/quorvel
