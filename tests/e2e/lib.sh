@@ -35,6 +35,12 @@ export XDG_CONFIG_HOME=$E2E_TMP/config
 export XDG_CACHE_HOME=$E2E_TMP/cache
 # and what they keep as data (xfwm4 makes ~/.local/share).
 export XDG_DATA_HOME=$E2E_TMP/data
+# No session bus but the test's own (panels.sh): a program that found the caller's bus, by
+# its address or by the runtime folder's socket, would put its icon in the caller's real
+# panel, and a desktop named by the caller would change how it chooses its tray.
+unset DBUS_SESSION_BUS_ADDRESS XDG_CURRENT_DESKTOP
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}

@@ -11,9 +11,8 @@ BUS_PID=
 # environment, so the home and the settings folders are the test's before it starts: nothing
 # reads or writes the real user's. Its socket is in the test's folder, not in /tmp.
 start_session_bus() {
-  export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/runtime
+  export HOME=$E2E_TMP/home
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   local out=$E2E_TMP/bus.out
   dbus-daemon --session --fork --address="unix:path=$E2E_TMP/bus" --print-pid=3 \
     3>"$out" 2>"$E2E_TMP/bus.log" || fail "the session bus starts" "$(cat "$E2E_TMP/bus.log")"
