@@ -68,10 +68,13 @@ NO_DISPLAY_PACKAGES := xvfb imagemagick
 FAKETIME_PACKAGES := libfaketime
 # `make deb`: what CPack calls to find the libraries the program needs.
 DEB_PACKAGES := dpkg-dev file
+# The desktop panels the tray's icon is tested in, beside trayer: without their recommends,
+# 65 packages, 83 MB and 16 s here on top of the rest.
+TRAY_HOST_PACKAGES := lxqt-panel xfce4-panel
 TEST_PACKAGES := $(RUNTIME_PACKAGES) $(NO_DISPLAY_PACKAGES) $(FAKETIME_PACKAGES) x11-utils \
                  xdotool trayer procps tzdata desktop-file-utils appstream man-db \
                  openbox icewm xfwm4 dbus-daemon tint2 wmctrl x11-xserver-utils \
-                 $(DEB_PACKAGES) lintian
+                 $(DEB_PACKAGES) lintian $(TRAY_HOST_PACKAGES)
 BENCH_PACKAGES := $(TEST_PACKAGES) x11-apps valgrind lxqt-panel dbus-bin
 # libFuzzer and the sanitizers' runtime come with clang; the symbolizer names the lines.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev llvm-14

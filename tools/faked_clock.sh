@@ -20,12 +20,19 @@ libfaketime_path() {
 
 # exec_with_faked_clock 'YYYY-MM-DD hh:mm:ss' COMMAND...: replaces the shell with COMMAND.
 # With FAKED_CLOCK_STOPPED=1 the clock stays at that moment (a face that reads the same in
-# every screenshot).
+# every screenshot); with FAKED_CLOCK_FILE=PATH the moment is kept in that file.
 exec_with_faked_clock() {
   local moment=$1 lib
   shift
   lib=$(libfaketime_path) || return 1
   [ "${FAKED_CLOCK_STOPPED:-0}" = 1 ] || moment="@$moment"
+  if [ -n "${FAKED_CLOCK_FILE:-}" ]; then
+    # The moment in a file, read again at every look at the clock: a test moves a stopped
+    # clock to another moment by writing the file.
+    echo "$moment" >"$FAKED_CLOCK_FILE"
+    LD_PRELOAD=$lib FAKETIME_TIMESTAMP_FILE=$FAKED_CLOCK_FILE FAKETIME_NO_CACHE=1 NO_FAKE_STAT=1 \
+      DONT_FAKE_MONOTONIC=1 exec "$@"
+  fi
   LD_PRELOAD=$lib FAKETIME="$moment" NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 exec "$@"
 }
 

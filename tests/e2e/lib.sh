@@ -23,7 +23,7 @@ E2E_HELPERS=${E2E_HELPERS:-$(dirname "$QUORVEL")/tests}
 
 # A faked clock from the caller's environment would change what the tests see.
 unset FAKETIME FAKETIME_NO_CACHE DONT_FAKE_MONOTONIC NO_FAKE_STAT LD_PRELOAD E2E_WATCHED \
-  FAKED_CLOCK_STOPPED
+  FAKED_CLOCK_STOPPED FAKED_CLOCK_FILE FAKETIME_TIMESTAMP_FILE
 # shellcheck source=../../tools/faked_clock.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/faked_clock.sh"
 libfaketime_path >/dev/null || { echo "FAIL - libfaketime is needed"; exit 1; }
@@ -35,6 +35,12 @@ export XDG_CONFIG_HOME=$E2E_TMP/config
 export XDG_CACHE_HOME=$E2E_TMP/cache
 # and what they keep as data (xfwm4 makes ~/.local/share).
 export XDG_DATA_HOME=$E2E_TMP/data
+# No session bus but the test's own (panels.sh): a program that found the caller's bus, by
+# its address or by the runtime folder's socket, would put its icon in the caller's real
+# panel, and a desktop named by the caller would change how it chooses its tray.
+unset DBUS_SESSION_BUS_ADDRESS XDG_CURRENT_DESKTOP
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 HIVE=$XDG_CONFIG_HOME/quorvel/registry.reg
 HIVE_KEY='[HKEY_CURRENT_USER\Software\Brevantis\Quorvel]'
 SCREEN_W=${SCREEN_W:-1024}
@@ -394,6 +400,29 @@ expect_area() {
 # area_signature FILE WxH+X+Y: a hash of the area's pixels, to tell pictures apart.
 area_signature() { convert-im6.q16 "$1" -crop "$2" +repage -format '%#' info:; }
 
+# text_shape_of TEXT: the shape text_shape (tests/e2e/helpers) reads from a picture of TEXT:
+# each different character a letter in the order they first come, each run of blanks one.
+text_shape_of() {
+  local text=$1 shape="" c i n=0 letters=abcdefghijklmnopqrstuvwxyz
+  local -A letter=()
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    if [ "$c" = " " ]; then
+      [ -n "$shape" ] && [ "${shape: -1}" != " " ] && shape+=" "
+      continue
+    fi
+    [ -n "${letter[$c]+set}" ] || letter[$c]=${letters:n++:1}
+    shape+=${letter[$c]}
+  done
+  echo "$shape"
+}
+
+# screen_text_shape FILE WxH+X+Y: the shape of the line of text in that area of a screenshot.
+screen_text_shape() {
+  convert-im6.q16 "$1" -crop "$2" +repage "$E2E_TMP/text.ppm" &&
+    "$E2E_HELPERS/text_shape" "$E2E_TMP/text.ppm"
+}
+
 # --- the settings file -------------------------------------------------------------------------
 
 # write_hive LINE...: a settings file holding the program's key with the given value lines.
@@ -582,3 +611,7 @@ menu_mark() {
   n=$(colour_count "$SHOT" "10x10+$((MENU_X + 7))+$((MENU_Y + 3 + offset + 4))" 000000)
   if [ "$n" -ge 8 ]; then echo checked; else echo unchecked; fi
 }
+
+# The desktop panels and the session bus they need.
+# shellcheck source=panels.sh
+source "$(dirname "${BASH_SOURCE[0]}")/panels.sh"

@@ -114,6 +114,25 @@ for wm in openbox xfwm4; do
     "$(for pid in $left; do ps -o args= -p "$pid"; done)"
   for pid in $left; do end_process "$pid"; done
 done
+# The desktop panels the tray is tested in, on a session bus of the test's own, and what they
+# start through it (xfconfd, the status tray's own process) go with the test too.
+cat >"$E2E_TMP/with_a_panel.sh" <<SCRIPT
+source "$SOURCE/tests/e2e/lib.sh" "\$@"
+start_xvfb
+start_session_bus
+start_\${E2E_TRAY//-/_}
+start_clock
+SCRIPT
+for panel in xfce4-panel lxqt-panel; do
+  E2E_TRAY=$panel in_own_home "with_$panel.log" "$E2E_TMP/with_a_panel.sh" "$QUORVEL" ||
+    miss "an end-to-end test with $panel runs" "$(cat "$E2E_TMP/with_$panel.log")"
+  expect "an end-to-end test with $panel leaves nothing in the home or the temporary folder" "" \
+    "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
+  left=$(grep -lsz -F -x "TMPDIR=$tmp" /proc/[0-9]*/environ | cut -d/ -f3)
+  expect "an end-to-end test with $panel leaves no process running" "" \
+    "$(for pid in $left; do ps -o args= -p "$pid"; done)"
+  for pid in $left; do end_process "$pid"; done
+done
 # The package's test, with cpack and lintian.
 in_own_home package.log "$SOURCE/tests/e2e/test_package.sh" "$QUORVEL" "$BUILD" ||
   miss "the package's test runs" "$(cat "$E2E_TMP/package.log")"
