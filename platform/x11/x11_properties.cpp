@@ -13,7 +13,12 @@ void SetAtomsProperty(Display* display, Window window, Atom property,
 
 void SetCardinalsProperty(Display* display, Window window, Atom property,
                           const std::vector<long>& values) {
-  XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+  SetLongsProperty(display, window, property, XA_CARDINAL, values);
+}
+
+void SetLongsProperty(Display* display, Window window, Atom property, Atom type,
+                      const std::vector<long>& values) {
+  XChangeProperty(display, window, property, type, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values.data()),
                   static_cast<int>(values.size()));
 }

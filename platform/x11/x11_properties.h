@@ -14,6 +14,10 @@ void SetAtomsProperty(Display* display, Window window, Atom property,
 // 32-bit properties travel as longs in Xlib, whatever the size of a long.
 void SetCardinalsProperty(Display* display, Window window, Atom property,
                           const std::vector<long>& values);
+// The same values under a type of the protocol's own (the embedding protocol's info is of type
+// _XEMBED_INFO; a host's toolkit ignores it under another).
+void SetLongsProperty(Display* display, Window window, Atom property, Atom type,
+                      const std::vector<long>& values);
 void SetUtf8Property(Display* display, Window window, Atom property, Atom utf8,
                      const std::string& text);
 // The CARDINAL values of a property; empty when it is missing or of another kind.

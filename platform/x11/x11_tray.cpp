@@ -295,7 +295,7 @@ void TX11Tray::CreateIconWindow(TX11TrayIcon& icon) {
     XSetWMNormalHints(display_, icon.window, hints);
     XFree(hints);
   }
-  SetCardinalsProperty(display_, icon.window, xembed_info_atom_, {0, kXEmbedMapped});
+  SetLongsProperty(display_, icon.window, xembed_info_atom_, xembed_info_atom_, {0, kXEmbedMapped});
 }
 
 TX11Tray::TIconMap::iterator TX11Tray::FindByWindow(Window window) {

@@ -19,6 +19,9 @@ start_clock
 start_trayer
 expect_docked "a program started before trayer docks its icon once trayer comes"
 [ -n "$ICON" ] || fail "the icon is there for the checks that follow"
+# Of the protocol's own type: a host's toolkit ignores the flags under another.
+expect "the icon's embedding info is of its own type" "_XEMBED_INFO(_XEMBED_INFO) = 0x0, 0x1" \
+  "$(xprop -id "$ICON" _XEMBED_INFO)"
 
 # The pendulum: red, and swinging through three pictures (left, centre, right) a tick each.
 screenshot icon
