@@ -85,6 +85,13 @@ class TTestRegistry {
 #ifdef _WIN32
   // Keys Set made outside the program's own, the highest of each path, removed at the end.
   std::vector<std::string> made_;
+  // What the keys a misdirected save would write into held at the start, so that whatever a
+  // faulty program leaves there goes too and cannot pass a later case.
+  struct TKept {
+    std::string path;
+    std::vector<std::string> subkeys, values;
+  };
+  std::vector<TKept> kept_;
 #else
   std::filesystem::path dir_;
 #endif

@@ -45,10 +45,36 @@ std::vector<std::string> PathAndParents(const std::string& path) {
   return paths;
 }
 
+// The names of a key's subkeys, or of its values.
+std::vector<std::string> Names(const std::string& path, bool subkeys) {
+  std::vector<std::string> names;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return names;
+  }
+  char name[16384];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    const LONG r = subkeys ? RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr)
+                           : RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (r != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
 
 TTestRegistry::TTestRegistry() {
   RegDeleteTreeA(HKEY_CURRENT_USER, kMakerKey);
+  for (const char* path : {"", "Software"}) {
+    kept_.push_back({path, Names(path, true), Names(path, false)});
+  }
   forms::RegistryUseStore(std::make_unique<forms::TWin32RegistryStore>());
 }
 
@@ -56,6 +82,20 @@ TTestRegistry::~TTestRegistry() {
   forms::RegistrySetWriteFault(nullptr);
   RegDeleteTreeA(HKEY_CURRENT_USER, kMakerKey);
   for (const std::string& path : made_) RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
+  for (const TKept& kept : kept_) {
+    const std::string prefix = kept.path.empty() ? "" : kept.path + "\\";
+    for (const std::string& sub : Names(kept.path, true)) {
+      if (!Holds(kept.subkeys, sub)) RegDeleteTreeA(HKEY_CURRENT_USER, (prefix + sub).c_str());
+    }
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kept.path.c_str(), 0, KEY_SET_VALUE, &key) ==
+        ERROR_SUCCESS) {
+      for (const std::string& value : Names(kept.path, false)) {
+        if (!Holds(kept.values, value)) RegDeleteValueA(key, value.c_str());
+      }
+      RegCloseKey(key);
+    }
+  }
 }
 
 void TTestRegistry::Set(const std::vector<TRegKey>& keys) {
