@@ -33,6 +33,22 @@ LONG Open(const TKeyPath& path, REGSAM access, HKEY& key) {
   return RegOpenKeyExA(HKEY_CURRENT_USER, subkey->c_str(), 0, access, &key);
 }
 
+// Why the registry refused a change, in the words the hive file store uses for the same
+// cause (a denied key reads as a folder the user cannot write), so that the user reads the
+// same sentence on both.
+std::string Reason(LONG r) {
+  switch (r) {
+    case ERROR_ACCESS_DENIED:
+      return std::strerror(EACCES);
+    case ERROR_DISK_FULL:
+      return std::strerror(ENOSPC);
+    case ERROR_WRITE_FAULT:
+      return std::strerror(EIO);
+    default:
+      return "error " + std::to_string(r);
+  }
+}
+
 // A key opened once for a path is closed whatever the call returns.
 struct TKeyCloser {
   HKEY key;
@@ -57,16 +73,28 @@ bool TWin32RegistryStore::HasKey(const TKeyPath& path) {
 }
 
 int32_t TWin32RegistryStore::CreateKey(const TKeyPath& parent, const TKeyPath& path) {
-  // As in the hive: the key it is made under went since it was opened.
-  if (!HasKey(parent)) return ERROR_KEY_DELETED;
   const std::optional<std::string> subkey = BelowCurrentUser(path);
-  if (!subkey) return ERROR_ACCESS_DENIED;
+  if (!subkey || path.size() <= parent.size()) return ERROR_ACCESS_DENIED;
+  // Made below the parent opened for making keys, so that the parent's right to it is what
+  // counts: Wine does not check it along a path from the root.
+  HKEY below;
+  LONG r = Open(parent, KEY_CREATE_SUB_KEY, below);
+  // As in the hive: the key it is made under went since it was opened.
+  if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+  if (r != ERROR_SUCCESS) return Refused(r);
+  TKeyCloser closer{below};
   if (LONG r = Fault("create-key"); r != ERROR_SUCCESS) return r;
+  std::string rest;
+  for (size_t i = parent.size(); i < path.size(); ++i) {
+    if (!rest.empty()) rest += '\\';
+    rest += path[i];
+  }
   HKEY key;
-  LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, subkey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_QUERY_VALUE, nullptr, &key, nullptr);
-  if (r == ERROR_SUCCESS) RegCloseKey(key);
-  return r;
+  r = RegCreateKeyExA(below, rest.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE,
+                      nullptr, &key, nullptr);
+  if (r != ERROR_SUCCESS) return Refused(r);
+  RegCloseKey(key);
+  return ERROR_SUCCESS;
 }
 
 int32_t TWin32RegistryStore::QueryValue(const TKeyPath& path, std::string_view name,
@@ -100,20 +128,23 @@ int32_t TWin32RegistryStore::SetValue(const TKeyPath& path, std::string_view nam
   HKEY key;
   LONG r = Open(path, KEY_SET_VALUE, key);
   if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
-  if (r != ERROR_SUCCESS) return r;
+  if (r != ERROR_SUCCESS) return Refused(r);
   TKeyCloser closer{key};
   if (LONG r = Fault("set-value"); r != ERROR_SUCCESS) return r;
   r = RegSetValueExA(key, std::string(name).c_str(), 0, value.type, value.data.data(),
                      DWORD(value.data.size()));
-  if (r != ERROR_SUCCESS) {
-    Tell("The settings cannot be saved in the registry (error " + std::to_string(r) + ").");
-  }
-  return r;
+  return r == ERROR_SUCCESS ? r : Refused(r);
+}
+
+int32_t TWin32RegistryStore::Refused(int32_t result) {
+  Tell("The settings cannot be saved in the registry (" + Reason(result) + ").");
+  return result;
 }
 
 int32_t TWin32RegistryStore::Fault(std::string_view stage) {
   const int err = fault_ ? fault_(stage) : 0;
   if (err == 0) return ERROR_SUCCESS;
+  // In the errno's own words, as the hive file store tells it.
   Tell("The settings cannot be saved in the registry (" + std::string(std::strerror(err)) + ").");
   return ErrorFromErrno(err, ERROR_WRITE_FAULT);
 }

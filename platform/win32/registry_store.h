@@ -43,6 +43,8 @@ class TWin32RegistryStore : public TSettingsStore {
   void TakeLock();
   // The fault's result for that step (0: go ahead); a failure is told.
   int32_t Fault(std::string_view stage);
+  // A change the registry refused: told once for each reason, and the result passed on.
+  int32_t Refused(int32_t result);
   void Tell(const std::string& sentence);
 
   void* lock_ = nullptr;  // the mutex's handle
