@@ -71,9 +71,12 @@ class TTestRegistry {
   std::string CannotSave(const std::string& reason) const;
 
 #ifdef _WIN32
-  // Denies everyone the right to set values in the key and to make keys below it, as a
-  // key of another user's or a policy's would.
+  // Denies everyone the right to set values in the key and to make keys below it, or to read
+  // its values and subkeys, as a key of another user's or a policy's would; until the end of
+  // the case, or LiftDenials.
   void DenyWrites(const std::string& path);
+  void DenyReads(const std::string& path);
+  void LiftDenials();
 #else
   std::filesystem::path HivePath() const {
     return dir_ / "registry.reg";
@@ -92,6 +95,7 @@ class TTestRegistry {
     std::vector<std::string> subkeys, values;
   };
   std::vector<TKept> kept_;
+  std::vector<std::string> restricted_;  // keys denied some rights
 #else
   std::filesystem::path dir_;
 #endif

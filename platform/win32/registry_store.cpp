@@ -67,12 +67,21 @@ TWin32RegistryStore::~TWin32RegistryStore() {
 
 bool TWin32RegistryStore::HasKey(const TKeyPath& path) {
   HKEY key;
-  if (Open(path, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return false;
+  const LONG r = Open(path, KEY_QUERY_VALUE, key);
+  if (r == ERROR_ACCESS_DENIED && !unreadable_) {
+    // As the hive store does with a file it cannot read: nothing of it is taken, and nothing
+    // is written over what the user could not see.
+    unreadable_ = true;
+    Tell("The settings in the registry cannot be read (" + Reason(r) +
+         "), so they are left as they are; the settings start afresh and are not saved.");
+  }
+  if (r != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
 }
 
 int32_t TWin32RegistryStore::CreateKey(const TKeyPath& parent, const TKeyPath& path) {
+  if (int32_t r = Refusal(); r != ERROR_SUCCESS) return r;
   const std::optional<std::string> subkey = BelowCurrentUser(path);
   if (!subkey || path.size() <= parent.size()) return ERROR_ACCESS_DENIED;
   // Made below the parent opened for making keys, so that the parent's right to it is what
@@ -124,7 +133,7 @@ int32_t TWin32RegistryStore::QueryValue(const TKeyPath& path, std::string_view n
 
 int32_t TWin32RegistryStore::SetValue(const TKeyPath& path, std::string_view name,
                                       const TStoredValue& value) {
-  if (busy_) return ERROR_SHARING_VIOLATION;
+  if (int32_t r = Refusal(); r != ERROR_SUCCESS) return r;
   HKEY key;
   LONG r = Open(path, KEY_SET_VALUE, key);
   if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
@@ -157,7 +166,8 @@ void TWin32RegistryStore::Tell(const std::string& sentence) {
 }
 
 int32_t TWin32RegistryStore::Refusal() {
-  return busy_ ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+  if (busy_) return ERROR_SHARING_VIOLATION;
+  return unreadable_ ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }
 
 void TWin32RegistryStore::Hold() {

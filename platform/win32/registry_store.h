@@ -51,7 +51,8 @@ class TWin32RegistryStore : public TSettingsStore {
   int lock_wait_ms_ = 3000;
   int holds_ = 0;
   bool locked_ = false;
-  bool busy_ = false;  // another copy did not let go of the lock in time: changes are refused
+  bool busy_ = false;        // another copy did not let go of the lock in time: changes are refused
+  bool unreadable_ = false;  // a key of the settings could not be read: changes are refused
   std::vector<std::string> notices_;
   std::vector<std::string> told_;
   std::function<int(std::string_view)> fault_;

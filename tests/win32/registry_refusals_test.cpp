@@ -81,5 +81,35 @@ TEST(Win32RegistryRefusals, FirstRunUnderAKeyTheUserMayNotExtend) {
   EXPECT_EQ(s.Registry().Values(kMaker), std::vector<TRegValue>{});
 }
 
+// Stored settings the user may not read: told once, as the hive store tells a file it cannot
+// read; the clock starts with the start-up state, Exit writes nothing over them and ends.
+TEST(Win32RegistryRefusals, SettingsTheUserMayNotRead) {
+  TScenario s(kDay);
+  s.Registry().Set({{kProduct, kStored}});
+  s.Registry().DenyReads(kProduct);
+  std::string told, more;
+  s.AnswerMessageBox("OK", &told);
+  s.AnswerMessageBox("OK", &more);
+  ASSERT_TRUE(s.Start());
+  EXPECT_EQ(told,
+            "The settings in the registry cannot be read (Permission denied), so they are left as "
+            "they are; the settings start afresh and are not saved.");
+  EXPECT_EQ(more, "");
+  EXPECT_TRUE(s.Main().Visible());
+  EXPECT_EQ(s.Main().Left(), 0);
+  EXPECT_EQ(Program.YearEnd, 2001);
+  EXPECT_TRUE(s.Main().OnTop->Checked);  // no save inverted the mark
+  s.Main().SetLeft(300);
+  EXPECT_EQ(Exit(s), std::vector<std::string>{});
+  EXPECT_TRUE(s.App().Terminated());
+  s.Registry().LiftDenials();
+  std::optional<std::vector<TRegValue>> values = s.Registry().Values(kProduct);
+  ASSERT_TRUE(values);
+  std::vector<TRegValue> stored = kStored;
+  SortByName(stored);
+  SortByName(*values);
+  EXPECT_EQ(*values, stored);
+}
+
 }  // namespace
 }  // namespace quorvel::testing

@@ -80,6 +80,7 @@ TTestRegistry::TTestRegistry() {
 
 TTestRegistry::~TTestRegistry() {
   forms::RegistrySetWriteFault(nullptr);
+  LiftDenials();
   RegDeleteTreeA(HKEY_CURRENT_USER, kMakerKey);
   for (const std::string& path : made_) RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
   for (const TKept& kept : kept_) {
@@ -99,6 +100,7 @@ TTestRegistry::~TTestRegistry() {
 }
 
 void TTestRegistry::Set(const std::vector<TRegKey>& keys) {
+  LiftDenials();
   RegDeleteTreeA(HKEY_CURRENT_USER, kMakerKey);
   for (const std::string& path : made_) RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
   made_.clear();
@@ -186,13 +188,13 @@ std::string TTestRegistry::CannotSave(const std::string& reason) const {
   return "The settings cannot be saved in the registry (" + reason + ").";
 }
 
-void TTestRegistry::DenyWrites(const std::string& path) {
-  // Everyone may read, make and remove as before, but not set values nor make subkeys.
+namespace {
+
+// Gives the key a list of rights of its own (SDDL); whoever may change it may change it back.
+LONG SetRights(const std::string& path, const char* dacl) {
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(D;;0x6;;;WD)(A;;KA;;;WD)",
-                                                            SDDL_REVISION_1, &sd, nullptr)) {
-    ADD_FAILURE() << "no security descriptor";
-    return;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(dacl, SDDL_REVISION_1, &sd, nullptr)) {
+    return LONG(GetLastError());
   }
   HKEY key;
   LONG r = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key);
@@ -201,7 +203,32 @@ void TTestRegistry::DenyWrites(const std::string& path) {
     RegCloseKey(key);
   }
   LocalFree(sd);
-  if (r != ERROR_SUCCESS) ADD_FAILURE() << "writes to " << path << " not denied: error " << r;
+  return r;
+}
+
+// Everyone may do all but what `denied` (a mask of rights, in hex) names.
+void Deny(const std::string& path, const char* denied, std::vector<std::string>& restricted) {
+  const std::string dacl = std::string("D:P(D;;") + denied + ";;;WD)(A;;KA;;;WD)";
+  if (LONG r = SetRights(path, dacl.c_str()); r != ERROR_SUCCESS) {
+    ADD_FAILURE() << "rights on " << path << " not denied: error " << r;
+    return;
+  }
+  restricted.push_back(path);
+}
+
+}  // namespace
+
+void TTestRegistry::DenyWrites(const std::string& path) {
+  Deny(path, "0x6", restricted_);  // KEY_SET_VALUE | KEY_CREATE_SUB_KEY
+}
+
+void TTestRegistry::DenyReads(const std::string& path) {
+  Deny(path, "0x9", restricted_);  // KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS
+}
+
+void TTestRegistry::LiftDenials() {
+  for (const std::string& path : restricted_) SetRights(path, "D:(A;;KA;;;WD)");
+  restricted_.clear();
 }
 
 }  // namespace quorvel::testing
