@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,10 @@ struct StartCase {
   bool on_top;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SettingsStart : public Settings, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(SettingsStart, OnTopAgreesWithTheStore) {
@@ -152,6 +157,10 @@ struct LoadCase {
   int top, left;
   uint32_t saved_year_end;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsLoad : public Settings, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -222,6 +231,10 @@ struct ReadFaultCase {
   uint16_t year_end;
   TColor hms_font, hms_back, days_font, days_back;
 };
+
+void PrintTo(const ReadFaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsReadFault : public Settings, public ::testing::WithParamInterface<ReadFaultCase> {};
 
@@ -388,6 +401,10 @@ struct WriteFaultCase {
   const char* value;
 };
 
+void PrintTo(const WriteFaultCase& c, std::ostream* out) {
+  *out << c.value;
+}
+
 const char* const kWriteOrder[] = {"Top",     "Left",      "Hidden",          "OnTop",
                                    "YearEnd", "LED Color", "Background Color"};
 
@@ -437,6 +454,10 @@ struct KeyNotMadeCase {
   const char* name;
   std::vector<TRegKey> keys;
 };
+
+void PrintTo(const KeyNotMadeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsKeyNotMade : public Settings, public ::testing::WithParamInterface<KeyNotMadeCase> {};
 

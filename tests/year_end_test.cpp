@@ -89,6 +89,10 @@ struct YearCase {
   Seen want;
 };
 
+void PrintTo(const YearCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class YearEndScenario : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(YearEndScenario, TargetAndDisplayFollowTheDateAndTheCommands) {
