@@ -6,8 +6,12 @@
 
 # The library's path, or nothing (with a message) when it is not installed.
 libfaketime_path() {
-  local lib
-  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+  local lib native
+  # The machine's own architecture first: another's (i386, which Wine's programs take) cannot
+  # be preloaded into this one's programs.
+  native=$(gcc -print-multiarch 2>/dev/null) || native=""
+  for lib in ${native:+/usr/lib/$native/faketime/libfaketime.so.1} \
+             /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -r "$lib" ] && { echo "$lib"; return 0; }
   done
   echo "libfaketime is not installed (Debian package libfaketime)" >&2
