@@ -62,9 +62,9 @@ class TTestRegistry {
   // Every key at `path` and below it ("" for all), by path, with its values sorted by name.
   std::map<std::string, std::vector<TRegValue>> Tree(const std::string& path = "") const;
 
-  // From now on, counts the changes the store goes to make (a key made, a value set; the hive
-  // file's store makes none for a value set to what it holds); the `fail_at`-th of them (1-based; 0
-  // for none) fails with the errno `err`, as a failing disk would.
+  // From now on, counts the changes the store goes to make (a key made, a value set; the
+  // hive file's store makes none for a value set to what it holds); the `fail_at`-th of them
+  // (1-based; 0 for none) fails with the errno `err`, as a failing disk would.
   void CountChanges(int fail_at = 0, int err = EIO);
   int Changes() const { return *changes_; }
   // What the user is told once when a change fails for `reason` (the errno's text).
