@@ -59,8 +59,10 @@ fuzz: packages
 # Every package the targets asked for need is named in one line (installed, as root).
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev \
                   libfontconfig-dev libgtest-dev libsystemd-dev
-# The Windows build and Wine to run it (32-bit, from the i386 architecture).
+# The Windows build and Wine to run it (32-bit, from the i386 architecture), and the virtual
+# X server the suite's real windows are made on.
 WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.
@@ -83,8 +85,9 @@ asked = $(filter $(1),$(MAKECMDGOALS))
 NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
   $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
                          $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
-  $(if $(call asked,test),$(TEST_PACKAGES) $(WINDOWS_PACKAGES)) \
-  $(if $(call asked,windows-tests test-windows),$(WINDOWS_PACKAGES)) \
+  $(if $(call asked,test),$(TEST_PACKAGES) $(WINDOWS_TEST_PACKAGES)) \
+  $(if $(call asked,windows-tests),$(WINDOWS_PACKAGES)) \
+  $(if $(call asked,test-windows),$(WINDOWS_TEST_PACKAGES)) \
   $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
   $(if $(call asked,deb),$(DEB_PACKAGES)) \
   $(if $(call asked,bench),$(BENCH_PACKAGES)) \

@@ -2,55 +2,24 @@
 #include "platform/widgets/color_chooser.h"
 #include "platform/widgets/message_form.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <fstream>
 #include <sstream>
 
-#ifdef _WIN32
-#include "platform/win32/registry_store.h"
-#else
-#include "platform/posix/hive_file_store.h"
-#endif
-#include "platform/registry/registry.h"
 #include "platform/widgets/menu_window.h"
 #include "platform/winapi/notification_area.h"
 
 namespace quorvel::testing {
 
-#ifdef _WIN32
-namespace {
-const TKeyPath kProductKey = {"HKEY_CURRENT_USER", "Software", "Brevantis"};
-}  // namespace
-
 TScenario::TScenario(const TLocalTime& start, TSize screen) : backend_(screen) {
   backend_.SetLocalTime(start);
-  Win32DeleteKeyTree(kProductKey);
-  RegistryUseStore(std::make_unique<TWin32RegistryStore>());
   program_ = std::make_unique<TProgram>(backend_);
 }
 
 TScenario::~TScenario() {
   program_.reset();
-  Win32DeleteKeyTree(kProductKey);
-}
-#else
-TScenario::TScenario(const TLocalTime& start, TSize screen) : backend_(screen) {
-  backend_.SetLocalTime(start);
-  char tmpl[] = "/tmp/quorvel-test-XXXXXX";
-  dir_ = mkdtemp(tmpl);
-  RegistryUseHive(THivePath().string());
-  program_ = std::make_unique<TProgram>(backend_);
 }
 
-TScenario::~TScenario() {
-  program_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
+#ifndef _WIN32
 void TScenario::SetHive(const std::string& text) {
   std::ofstream(THivePath(), std::ios::binary) << text;
 }

@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/test_registry.h"
 
 namespace quorvel::testing {
 
@@ -20,11 +21,17 @@ class TScenario {
   explicit TScenario(const TLocalTime& start, TSize screen = {1024, 768});
   ~TScenario();
 
-  // Writes the hive file before start-up ("" leaves no file). On POSIX only: the Windows
-  // build defines neither, so that a scenario that reads the file's text cannot link there.
+  // The registry before start-up and after, on the store this build's program uses.
+  TTestRegistry& Registry() { return registry_; }
+  const TTestRegistry& Registry() const { return registry_; }
+#ifndef _WIN32
+  // The hive file's very text, for scenarios about the file itself: POSIX only.
   void SetHive(const std::string& text);
   std::string HiveText() const;
-  std::filesystem::path THivePath() const { return dir_ / "registry.reg"; }
+  std::filesystem::path THivePath() const {
+    return registry_.HivePath();
+  }
+#endif
 
   // Start-up: both windows made, the clock window shown and activated.
   bool Start();
@@ -35,12 +42,22 @@ class TScenario {
   void Advance(int64_t ms);
   // One refresh interval.
   void Tick(int n = 1);
-  void Process() { program_->App().ProcessMessages(); }
+  void Process() {
+    program_->App().ProcessMessages();
+  }
 
-  TMainForm& Main() const { return *Program.MainForm; }
-  TAbout& About() const { return *Program.About; }
-  THeadlessBackend& Display() { return backend_; }
-  TApplication& App() { return program_->App(); }
+  TMainForm& Main() const {
+    return *Program.MainForm;
+  }
+  TAbout& About() const {
+    return *Program.About;
+  }
+  THeadlessBackend& Display() {
+    return backend_;
+  }
+  TApplication& App() {
+    return program_->App();
+  }
 
   // Pointer input at screen points, through the display as a user makes it.
   void Press(TPoint p, TMouseButton b = TMouseButton::mbLeft);
@@ -57,7 +74,9 @@ class TScenario {
   // The same in two parts, so that answers for what the item opens can be queued between.
   void QueueMenuChoice(TPoint p, const std::string& caption,
                        TMouseButton button = TMouseButton::mbRight);
-  void OpenMenu(TPoint p, TMouseButton button = TMouseButton::mbRight) { Press(p, button); }
+  void OpenMenu(TPoint p, TMouseButton button = TMouseButton::mbRight) {
+    Press(p, button);
+  }
   // Inside a scripted step: clicks an item of the open context menu.
   void ClickMenuItem(const TMenuItem* item);
   // Script for the next modal window that opens: pick a colour (or cancel), press a button.
@@ -73,13 +92,13 @@ class TScenario {
   // The picture in the notification area, as a frame number 1..3 (0 for none or unknown).
   int TrayFrameShown() const;
   std::string TrayTip() const;
-  bool TrayIconShown() const { return !backend_.Tray().empty(); }
+  bool TrayIconShown() const {
+    return !backend_.Tray().empty();
+  }
 
  private:
   THeadlessBackend backend_;
-  // The hive file's folder on POSIX; on Windows the settings are the real registry's, the
-  // program's key removed before and after.
-  std::filesystem::path dir_;
+  TTestRegistry registry_;
   std::unique_ptr<TProgram> program_;
 };
 

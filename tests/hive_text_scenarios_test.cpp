@@ -1,75 +1,82 @@
-// Scenarios of the window commands and the tray that write the hive file's text before
-// start-up or read it after: POSIX only, where the settings are that file.
+// Scenarios about the hive file itself, its text and its damage: POSIX only, where the
+// settings are that file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <string_view>
 
-#include "platform/registry/registry.h"
 #include "tests/harness.h"
 
 namespace quorvel::testing {
 namespace {
 
 const TLocalTime kDay{1999, 12, 31, 10, 20, 30};
+const char kProduct[] = "Software\\Brevantis\\Quorvel";
 
-// Closed from outside, on the clock window (a key of the window manager) or on the taskbar
-// entry, the clock leaves as Exit leaves: nothing of the session is lost.
-class CloseFromOutside : public ::testing::TestWithParam<bool> {};
-
-TEST_P(CloseFromOutside, RunsExit) {
-  bool on_taskbar_entry = GetParam();
-  TScenario s(kDay);
-  ASSERT_TRUE(s.Start());
-  s.Press(s.On(s.Main().bmpClock, 5, 5));
-  s.Move(s.On(s.Main().bmpClock, 45, 25));
-  s.Release(s.On(s.Main().bmpClock, 45, 25));
-  ASSERT_EQ(s.Main().Left(), 40);
-  s.Display().RequestClose(on_taskbar_entry ? TApplication::kApplicationHandle : s.Main().Handle());
-  s.Process();
-  EXPECT_TRUE(s.App().Terminated());
-  EXPECT_EQ(s.App().ExitCode(), 0);
-  EXPECT_FALSE(s.TrayIconShown());
-  EXPECT_NE(s.HiveText().find("\"Left\"=dword:00000028"), std::string::npos) << s.HiveText();
+TPoint OnFace(const TScenario& s) {
+  return s.On(s.Main().bmpClock, 20, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClockOrTaskbarEntry, CloseFromOutside, ::testing::Bool());
-
-TEST(Tray, HiddenLoadedAtStartUpStaysVisibleUntilTheFirstTick) {
+TEST(HiveText, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
   TScenario s(kDay);
-  s.SetHive(
-      "Windows Registry Editor Version 5.00\n\n"
-      "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
-      "\"Top\"=dword:00000000\n\"Left\"=dword:00000000\n\"Hidden\"=dword:00000001\n"
-      "\"OnTop\"=dword:00000000\n\"YearEnd\"=dword:000007d1\n"
-      "\"LED Color\"=dword:0000ffff\n\"Background Color\"=dword:80000015\n");
+  const std::string junk = "this is not a registry file\n";
+  s.SetHive(junk);
+  std::string told, told_again;
+  s.AnswerMessageBox("OK", &told);
+  s.AnswerMessageBox("OK", &told_again);
   ASSERT_TRUE(s.Start());
-  s.TrayClick();
-  EXPECT_TRUE(s.Main().Visible());
-  EXPECT_TRUE(Program.Hidden);
-  s.Tick();
-  EXPECT_FALSE(s.Main().Visible());
-  EXPECT_TRUE(s.TrayIconShown());
+  EXPECT_NE(told.find(s.THivePath().string()), std::string::npos) << told;
+  EXPECT_EQ(told_again, "");
+  EXPECT_EQ(s.Display().PendingSteps(), 1u);  // the second answer found no box
+  // Kept whole beside the new hive, which is a new first run's.
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(s.THivePath().parent_path())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    kept += std::string(std::istreambuf_iterator<char>(in), {}) == junk;
+  }
+  EXPECT_EQ(kept, 1);
+  // As a first run without the maker key.
+  EXPECT_EQ(s.Registry().DwordValue(kProduct, "OnTop"), 1u);
+  EXPECT_EQ(s.Registry().DwordValue(kProduct, "YearEnd"), 2001u);
+  EXPECT_TRUE(s.Main().OnTop->Checked);
+  EXPECT_TRUE(s.Display().Surface(s.Main().Handle())->above);
 }
 
-TEST(Tray, ExitRemovesTheIconBeforeSaving) {
+// A file kept by hand keeps its header, line ends, comments where they stand, and other
+// programs' values as they were written, through Exit.
+TEST(HiveText, ExitKeepsTheShapeOfAHandKeptFile) {
+  const std::string kept =
+      "REGEDIT4\r\n"
+      "; kept by hand\r\n"
+      "\r\n[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\r\n"
+      "; where it stands\r\n"
+      "\"Top\"=dword:00000010 ; pixels\r\n"
+      "\"Left\"=dword:00000020\r\n"
+      "\"Hidden\"=dword:00000000\r\n"
+      "\"OnTop\"=dword:00000000\r\n"
+      "\"YearEnd\"=dword:000007d0\r\n"
+      "\"LED Color\"=dword:000000ff\r\n"
+      "\"Background Color\"=dword:00ff0000\r\n"
+      "; the end of my settings\r\n"
+      "\r\n; my own notes\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "\"Path\"=hex(2):25,50,25,00\r\n"
+      "\"Name\"=\"caf\xE9\" ; ANSI\r\n";
   TScenario s(kDay);
+  s.SetHive(kept);
   ASSERT_TRUE(s.Start());
-  std::string hive_before = s.HiveText();
-  bool icon_at_first_write = true;
-  forms::RegistrySetWriteFault([&](std::string_view) {
-    icon_at_first_write = icon_at_first_write && s.TrayIconShown();
-    return 0;
-  });
-  // Drag first, so that the save has something new to write.
-  s.Press({5, 5});
-  s.Move({25, 5});
-  s.Release({25, 5});
-  s.ChooseFromMenu({30, 20}, "Exit");
-  forms::RegistrySetWriteFault(nullptr);
-  EXPECT_FALSE(icon_at_first_write);
-  EXPECT_NE(s.HiveText(), hive_before);
-  EXPECT_TRUE(s.App().Terminated());
+  const TPoint grip = OnFace(s);
+  s.Press(grip);
+  s.Move({grip.x + 100, grip.y + 50});
+  s.Release({grip.x + 100, grip.y + 50});
+  s.ChooseFromMenu(OnFace(s), "Exit");
+  ASSERT_TRUE(s.App().Terminated());
+  std::string expected = kept;
+  expected.replace(expected.find("dword:00000010"), 14, "dword:00000042");
+  expected.replace(expected.find("dword:00000020"), 14, "dword:00000084");
+  EXPECT_EQ(s.HiveText(), expected);
 }
 
 }  // namespace

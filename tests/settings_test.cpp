@@ -1,19 +1,16 @@
 // The settings in the registry: the first-run saves, what a load takes and refuses, and what
-// Exit writes, on a hive file of each scenario's own.
+// Exit writes, on the store the build's program uses (the hive file, the real registry).
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/registry/hive_file.h"
 #include "platform/registry/registry.h"
 #include "tests/harness.h"
 
@@ -21,51 +18,53 @@ namespace quorvel::testing {
 namespace {
 
 const TLocalTime kDay{1999, 12, 31, 10, 20, 30};
-const THivePath kProductPath = {"HKEY_CURRENT_USER", "Software", "Brevantis", "Quorvel"};
-const char kHeader[] = "Windows Registry Editor Version 5.00\n\n";
-const char kProductSection[] = "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n";
-
-using Values = std::vector<std::pair<std::string, std::string>>;  // name, .reg data text
-
-std::string Dword(uint32_t v) {
-  char text[24];
-  std::snprintf(text, sizeof text, "dword:%08x", unsigned(v));
-  return text;
-}
+const char kProduct[] = "Software\\Brevantis\\Quorvel";
 
 // A full set that differs from a first run's in every value but Hidden.
-const Values kStored = {{"Top", Dword(16)},
-                        {"Left", Dword(32)},
-                        {"Hidden", Dword(0)},
-                        {"OnTop", Dword(0)},
-                        {"YearEnd", Dword(2000)},
-                        {"LED Color", Dword(clRed)},
-                        {"Background Color", Dword(clBlue)}};
+const std::vector<TRegValue> kStored = {Dword("Top", 16),
+                                        Dword("Left", 32),
+                                        Dword("Hidden", 0),
+                                        Dword("OnTop", 0),
+                                        Dword("YearEnd", 2000),
+                                        Dword("LED Color", clRed),
+                                        Dword("Background Color", clBlue)};
 
-// The stored set with some values replaced ("" as the text drops the value).
-std::string StoredHive(const Values& changes = {}) {
-  std::string text = std::string(kHeader) + kProductSection;
-  for (auto [name, data] : kStored) {
-    for (const auto& [changed, to] : changes) {
-      if (changed == name) data = to;
+// In a list of changes: the value of that name is not there.
+TRegValue Without(std::string name) {
+  return {std::move(name), 0xffffffffu, {}};
+}
+
+// The stored set with some values replaced or dropped.
+std::vector<TRegValue> StoredValues(const std::vector<TRegValue>& changes = {}) {
+  std::vector<TRegValue> values;
+  for (TRegValue v : kStored) {
+    for (const TRegValue& changed : changes) {
+      if (changed.name == v.name) v = changed;
     }
-    if (!data.empty()) text += "\"" + name + "\"=" + data + "\n";
+    if (v.type != Without("").type) values.push_back(v);
   }
-  return text;
+  return values;
+}
+
+std::vector<TRegKey> StoredKeys(const std::vector<TRegValue>& changes = {}) {
+  return {{kProduct, StoredValues(changes)}};
 }
 
 std::optional<uint32_t> Stored(const TScenario& s, const std::string& name) {
-  std::optional<THive> hive = ParseHive(s.HiveText());
-  const THiveKey* key = hive ? hive->Find(kProductPath) : nullptr;
-  const THiveValue* v = key ? key->FindValue(name) : nullptr;
-  if (!v || v->type != REG_DWORD || v->data.size() != 4) return std::nullopt;
-  return uint32_t(v->data[0] | v->data[1] << 8 | v->data[2] << 16 | uint32_t(v->data[3]) << 24);
+  return s.Registry().DwordValue(kProduct, name);
+}
+
+// The product key's values, in an order that does not depend on the store.
+std::optional<std::vector<TRegValue>> ProductValues(const TScenario& s) {
+  std::optional<std::vector<TRegValue>> values = s.Registry().Values(kProduct);
+  if (values) SortByName(*values);
+  return values;
 }
 
 // Empties the settings key behind the running program's back, so that each value a save
-// writes is a change that reaches the file: what the key holds afterwards is what was written.
+// writes is a change that reaches the store: what the key holds afterwards is what was written.
 void EmptyTheKey(TScenario& s) {
-  s.SetHive(std::string(kHeader) + kProductSection);
+  s.Registry().Set({{kProduct, {}}});
 }
 
 bool Above(TScenario& s) {
@@ -94,32 +93,38 @@ void ChooseExit(TScenario& s, const std::function<void()>& answers = {}) {
   s.Process();
 }
 
-class Settings : public ::testing::Test {
- protected:
-  void TearDown() override { RegistrySetWriteFault(nullptr); }
-};
+class Settings : public ::testing::Test {};
 
 // Start-up with no settings, or some: what the first run saves and whether the window is on
 // top as the store says.
 struct StartCase {
   const char* name;
-  std::string hive;
+  std::optional<std::vector<TRegKey>> keys;  // none: nothing stored at all
   bool first_run;
   bool on_top;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsStart : public Settings, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(SettingsStart, OnTopAgreesWithTheStore) {
   const StartCase& c = GetParam();
   TScenario s(kDay);
-  if (!c.hive.empty()) s.SetHive(c.hive);
+  if (c.keys) s.Registry().Set(*c.keys);
+  s.Registry().CountChanges();
   ASSERT_TRUE(s.Start());
   EXPECT_EQ(s.Main().OnTop->Checked, c.on_top);
   EXPECT_EQ(Above(s), c.on_top);
   EXPECT_EQ(Stored(s, "OnTop"), uint32_t(c.on_top));
   if (!c.first_run) {
-    EXPECT_EQ(s.HiveText(), c.hive);  // read, never written
+    // Read, never written.
+    EXPECT_EQ(s.Registry().Changes(), 0);
+    std::vector<TRegValue> stored = c.keys->front().values;
+    SortByName(stored);
+    EXPECT_EQ(ProductValues(s), stored);
     return;
   }
   // The start-up state: the window at the corner, the description's colours.
@@ -135,33 +140,34 @@ TEST_P(SettingsStart, OnTopAgreesWithTheStore) {
 // maker key it saves once with the mark clear.
 INSTANTIATE_TEST_SUITE_P(
     SettingsStart, SettingsStart,
-    ::testing::Values(StartCase{"NoHive", "", true, true},
-                      StartCase{"NoMakerKey",
-                                std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Other]\n",
-                                true, true},
-                      StartCase{"MakerKeyOnly",
-                                std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Brevantis]\n",
-                                true, false},
-                      StartCase{"StoredOnTop1", StoredHive({{"OnTop", Dword(1)}}), false, true},
-                      StartCase{"StoredOnTop0", StoredHive(), false, false}),
+    ::testing::Values(
+        StartCase{"NothingStored", std::nullopt, true, true},
+        StartCase{"NoMakerKey", std::vector<TRegKey>{{"Software\\Other", {}}}, true, true},
+        StartCase{"MakerKeyOnly", std::vector<TRegKey>{{"Software\\Brevantis", {}}}, true, false},
+        StartCase{"StoredOnTop1", StoredKeys({Dword("OnTop", 1)}), false, true},
+        StartCase{"StoredOnTop0", StoredKeys(), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Values taken as stored, and what Exit writes back for them.
 struct LoadCase {
   const char* name;
-  Values changes;
+  std::vector<TRegValue> changes;
   uint16_t year_end;
   bool hidden;
   int top, left;
   uint32_t saved_year_end;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SettingsLoad : public Settings, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SettingsLoad, TakesTheStoredValueAndExitWritesItBack) {
   const LoadCase& c = GetParam();
   TScenario s(kDay);
-  s.SetHive(StoredHive(c.changes));
+  s.Registry().Set(StoredKeys(c.changes));
   ASSERT_TRUE(s.Start());
   EXPECT_EQ(Program.YearEnd, c.year_end);
   EXPECT_TRUE(s.Main().Ends2000->Checked);
@@ -183,34 +189,42 @@ TEST_P(SettingsLoad, TakesTheStoredValueAndExitWritesItBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsLoad, SettingsLoad,
-    ::testing::Values(
-        LoadCase{"YearEnd2000", {}, 2000, false, 16, 32, 2000},
-        LoadCase{"YearEnd1999", {{"YearEnd", Dword(1999)}}, 1999, false, 16, 32, 2001},
-        // The low 16 bits of 70000.
-        LoadCase{"YearEnd70000", {{"YearEnd", Dword(70000)}}, 4464, false, 16, 32, 2001},
-        LoadCase{"Hidden5", {{"Hidden", Dword(5)}}, 2000, true, 16, 32, 2000},
-        LoadCase{"FarOffTheScreen",
-                 {{"Top", Dword(uint32_t(-5000))}, {"Left", Dword(100000)}},
-                 2000,
-                 false,
-                 -5000,
-                 100000,
-                 2000},
-        // At the ends of the range: no arithmetic on them may overflow.
-        LoadCase{"AtTheEndsOfTheRange",
-                 {{"Top", Dword(0x80000000)}, {"Left", Dword(0x7fffffff)}},
-                 2000,
-                 false,
-                 INT32_MIN,
-                 INT32_MAX,
-                 2000}),
+    ::testing::Values(LoadCase{"YearEnd2000", {}, 2000, false, 16, 32, 2000},
+                      LoadCase{"YearEnd1999", {Dword("YearEnd", 1999)}, 1999, false, 16, 32, 2001},
+                      // The low 16 bits of 70000.
+                      LoadCase{
+                          "YearEnd70000", {Dword("YearEnd", 70000)}, 4464, false, 16, 32, 2001},
+                      LoadCase{"Hidden5", {Dword("Hidden", 5)}, 2000, true, 16, 32, 2000},
+                      // Shorter than its type: the bytes there are, the rest zero.
+                      LoadCase{"LeftAsADwordOfTwoBytes",
+                               {{"Left", kRegDword, {0x34, 0x12}}},
+                               2000,
+                               false,
+                               16,
+                               0x1234,
+                               2000},
+                      LoadCase{"FarOffTheScreen",
+                               {Dword("Top", uint32_t(-5000)), Dword("Left", 100000)},
+                               2000,
+                               false,
+                               -5000,
+                               100000,
+                               2000},
+                      // At the ends of the range: no arithmetic on them may overflow.
+                      LoadCase{"AtTheEndsOfTheRange",
+                               {Dword("Top", 0x80000000), Dword("Left", 0x7fffffff)},
+                               2000,
+                               false,
+                               INT32_MIN,
+                               INT32_MAX,
+                               2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value that cannot be read stops the load there; what was read before stays applied and
 // the clock starts all the same.
 struct ReadFaultCase {
   const char* name;
-  Values changes;
+  std::vector<TRegValue> changes;
   const char* box;
   int top, left;
   bool on_top;
@@ -218,12 +232,16 @@ struct ReadFaultCase {
   TColor hms_font, hms_back, days_font, days_back;
 };
 
+void PrintTo(const ReadFaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SettingsReadFault : public Settings, public ::testing::WithParamInterface<ReadFaultCase> {};
 
 TEST_P(SettingsReadFault, ReportsTheValueAndStartsWithWhatWasRead) {
   const ReadFaultCase& c = GetParam();
   TScenario s(kDay);
-  s.SetHive(StoredHive(c.changes));
+  s.Registry().Set(StoredKeys(c.changes));
   std::string text, caption;
   bool stop = false;
   s.AnswerMessageBox("OK", &text, &caption, &stop);
@@ -251,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsReadFault, SettingsReadFault,
                          ::testing::Values(
                              // 3 bytes with the NUL: fits the buffer, wrong type.
                              ReadFaultCase{"TopTwoDigitString",
-                                           {{"Top", "\"12\""}},
+                                           {Text("Top", "12")},
                                            "Invalid data type for 'Top'.",
                                            0,
                                            0,
@@ -263,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsReadFault, SettingsReadFault,
                                            cl3DDkShadow},
                              // 5 bytes: longer than the buffer, the query itself fails.
                              ReadFaultCase{"TopFourDigitString",
-                                           {{"Top", "\"1234\""}},
+                                           {Text("Top", "1234")},
                                            "Failed to get data for 'Top'.",
                                            0,
                                            0,
@@ -274,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsReadFault, SettingsReadFault,
                                            clYellow,
                                            cl3DDkShadow},
                              ReadFaultCase{"LedColorMissing",
-                                           {{"LED Color", ""}},
+                                           {Without("LED Color")},
                                            "Failed to get data for 'LED Color'.",
                                            16,
                                            32,
@@ -285,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsReadFault, SettingsReadFault,
                                            clYellow,
                                            cl3DDkShadow},
                              ReadFaultCase{"BackgroundColorMissing",
-                                           {{"Background Color", ""}},
+                                           {Without("Background Color")},
                                            "Failed to get data for 'Background Color'.",
                                            16,
                                            32,
@@ -294,12 +312,60 @@ INSTANTIATE_TEST_SUITE_P(SettingsReadFault, SettingsReadFault,
                                            clRed,
                                            cl3DDkShadow,
                                            clYellow,
+                                           cl3DDkShadow},
+                             // Other types of at most 4 bytes: the type is wrong; longer ones
+                             // fail the query.
+                             ReadFaultCase{"TopAsFourBinaryBytes",
+                                           {{"Top", kRegBinary, {16, 0, 0, 0}}},
+                                           "Invalid data type for 'Top'.",
+                                           0,
+                                           0,
+                                           true,
+                                           2001,
+                                           clYellow,
+                                           cl3DDkShadow,
+                                           clYellow,
+                                           cl3DDkShadow},
+                             ReadFaultCase{"TopAsABigEndianDword",
+                                           {{"Top", kRegDwordBigEndian, {0, 0, 0, 16}}},
+                                           "Invalid data type for 'Top'.",
+                                           0,
+                                           0,
+                                           true,
+                                           2001,
+                                           clYellow,
+                                           cl3DDkShadow,
+                                           clYellow,
+                                           cl3DDkShadow},
+                             ReadFaultCase{"TopAsAQword",
+                                           {{"Top", kRegQword, {16, 0, 0, 0, 0, 0, 0, 0}}},
+                                           "Failed to get data for 'Top'.",
+                                           0,
+                                           0,
+                                           true,
+                                           2001,
+                                           clYellow,
+                                           cl3DDkShadow,
+                                           clYellow,
+                                           cl3DDkShadow},
+                             // After the mark was read (stored clear): not on top; the target
+                             // stays the start-up one.
+                             ReadFaultCase{"YearEndAsText",
+                                           {Text("YearEnd", "2000")},
+                                           "Failed to get data for 'YearEnd'.",
+                                           16,
+                                           32,
+                                           false,
+                                           2001,
+                                           clYellow,
+                                           cl3DDkShadow,
+                                           clYellow,
                                            cl3DDkShadow}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, ExitWritesTheSevenValuesAsTheRunLeftThem) {
   TScenario s(kDay);
-  s.SetHive(StoredHive());
+  s.Registry().Set(StoredKeys());
   ASSERT_TRUE(s.Start());
   const TPoint grip = OnFace(s);
   s.Press(grip);
@@ -335,6 +401,10 @@ struct WriteFaultCase {
   const char* value;
 };
 
+void PrintTo(const WriteFaultCase& c, std::ostream* out) {
+  *out << c.value;
+}
+
 const char* const kWriteOrder[] = {"Top",     "Left",      "Hidden",          "OnTop",
                                    "YearEnd", "LED Color", "Background Color"};
 
@@ -343,23 +413,19 @@ class SettingsWriteFault : public Settings, public ::testing::WithParamInterface
 TEST_P(SettingsWriteFault, StopsAtTheRefusedValueAndKeepsRunning) {
   const WriteFaultCase& c = GetParam();
   TScenario s(kDay);
-  s.SetHive(StoredHive());
+  s.Registry().Set(StoredKeys());
   ASSERT_TRUE(s.Start());
   const bool mark = s.Main().OnTop->Checked;
   EmptyTheKey(s);
-  int writes = 0;
-  RegistrySetWriteFault([&](std::string_view stage) {
-    return stage == "write-temp" && ++writes == c.refused ? EIO : 0;
-  });
+  s.Registry().CountChanges(c.refused, EIO);
   std::string told, text, caption;
   bool stop = false;
   ChooseExit(s, [&] {
     s.AnswerMessageBox("OK", &told);
     s.AnswerMessageBox("OK", &text, &caption, &stop);
   });
-  // First why the file refused, then which value.
-  EXPECT_EQ(told,
-            "The settings cannot be saved in " + s.THivePath().string() + " (Input/output error).");
+  // First why the store refused, then which value.
+  EXPECT_EQ(told, s.Registry().CannotSave("Input/output error"));
   EXPECT_EQ(text, "Failed to set data for '" + std::string(c.value) + "'.");
   EXPECT_EQ(caption, "Quorvel");
   EXPECT_TRUE(stop);
@@ -382,112 +448,43 @@ INSTANTIATE_TEST_SUITE_P(SettingsWriteFault, SettingsWriteFault,
                                            WriteFaultCase{7, "Background Color"}),
                          [](const auto& info) { return std::to_string(info.param.refused); });
 
-TEST_F(Settings, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
-  TScenario s(kDay);
-  const std::string junk = "this is not a registry file\n";
-  s.SetHive(junk);
-  std::string told, told_again;
-  s.AnswerMessageBox("OK", &told);
-  s.AnswerMessageBox("OK", &told_again);
-  ASSERT_TRUE(s.Start());
-  EXPECT_NE(told.find(s.THivePath().string()), std::string::npos) << told;
-  EXPECT_EQ(told_again, "");
-  EXPECT_EQ(s.Display().PendingSteps(), 1u);  // the second answer found no box
-  // Kept whole beside the new hive, which is a new first run's.
-  int kept = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(s.THivePath().parent_path())) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    kept += std::string(std::istreambuf_iterator<char>(in), {}) == junk;
-  }
-  EXPECT_EQ(kept, 1);
-  // As a first run without the maker key.
-  EXPECT_EQ(Stored(s, "OnTop"), 1u);
-  EXPECT_EQ(Stored(s, "YearEnd"), 2001u);
-  EXPECT_TRUE(s.Main().OnTop->Checked);
-  EXPECT_TRUE(Above(s));
-}
-
 // A key of the path that cannot be made ends that save before any value, so nothing lands in
-// the key above it; the user is told why once. Only the first change fails.
+// another key; the user is told why once. Only the first change fails.
 struct KeyNotMadeCase {
   const char* name;
-  std::string hive;
+  std::vector<TRegKey> keys;
 };
+
+void PrintTo(const KeyNotMadeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SettingsKeyNotMade : public Settings, public ::testing::WithParamInterface<KeyNotMadeCase> {};
 
-// The keys that hold values, as paths.
-void KeysWithValues(const THiveKey& key, const std::string& path, std::vector<std::string>& out) {
-  if (!key.Values().empty()) out.push_back(path);
-  for (const THiveKey& sub : key.Subkeys()) KeysWithValues(sub, path + "\\" + sub.name, out);
-}
-
 TEST_P(SettingsKeyNotMade, WritesNoValueIntoAnotherKey) {
   TScenario s(kDay);
-  if (!GetParam().hive.empty()) s.SetHive(GetParam().hive);
-  int changes = 0;
-  RegistrySetWriteFault(
-      [&](std::string_view stage) { return stage == "write-temp" && ++changes == 1 ? EIO : 0; });
+  s.Registry().Set(GetParam().keys);
+  const auto before = s.Registry().Tree();
+  s.Registry().CountChanges(1, EIO);
   std::string told, more;
   s.AnswerMessageBox("OK", &told);
   s.AnswerMessageBox("OK", &more);
   ASSERT_TRUE(s.Start());
-  EXPECT_EQ(told,
-            "The settings cannot be saved in " + s.THivePath().string() + " (Input/output error).");
+  EXPECT_EQ(told, s.Registry().CannotSave("Input/output error"));
   EXPECT_EQ(more, "");
   EXPECT_TRUE(s.Main().Visible());
-  std::vector<std::string> holding;
-  if (std::optional<THive> hive = ParseHive(s.HiveText())) {
-    for (const THiveKey& root : hive->Roots()) KeysWithValues(root, root.name, holding);
-  }
-  for (const std::string& path : holding) {
-    EXPECT_EQ(path, "HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel");
+  for (const auto& [path, values] : s.Registry().Tree()) {
+    if (path == kProduct) continue;
+    const auto was = before.find(path);
+    EXPECT_EQ(values, was == before.end() ? std::vector<TRegValue>{} : was->second) << path;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsKeyNotMade, SettingsKeyNotMade,
-    ::testing::Values(KeyNotMadeCase{"Software", ""},
-                      KeyNotMadeCase{"Maker",
-                                     std::string(kHeader) + "[HKEY_CURRENT_USER\\Software]\n"},
-                      KeyNotMadeCase{"Product", std::string(kHeader) +
-                                                    "[HKEY_CURRENT_USER\\Software\\Brevantis]\n"}),
+    ::testing::Values(KeyNotMadeCase{"Software", {}}, KeyNotMadeCase{"Maker", {{"Software", {}}}},
+                      KeyNotMadeCase{"Product", {{"Software\\Brevantis", {}}}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A file kept by hand keeps its header, line ends, comments where they stand, and other
-// programs' values as they were written, through Exit.
-TEST_F(Settings, ExitKeepsTheShapeOfAHandKeptFile) {
-  const std::string kept =
-      "REGEDIT4\r\n"
-      "; kept by hand\r\n"
-      "\r\n[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\r\n"
-      "; where it stands\r\n"
-      "\"Top\"=dword:00000010 ; pixels\r\n"
-      "\"Left\"=dword:00000020\r\n"
-      "\"Hidden\"=dword:00000000\r\n"
-      "\"OnTop\"=dword:00000000\r\n"
-      "\"YearEnd\"=dword:000007d0\r\n"
-      "\"LED Color\"=dword:000000ff\r\n"
-      "\"Background Color\"=dword:00ff0000\r\n"
-      "; the end of my settings\r\n"
-      "\r\n; my own notes\r\n"
-      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-      "\"Path\"=hex(2):25,50,25,00\r\n"
-      "\"Name\"=\"caf\xE9\" ; ANSI\r\n";
-  TScenario s(kDay);
-  s.SetHive(kept);
-  ASSERT_TRUE(s.Start());
-  const TPoint grip = OnFace(s);
-  s.Press(grip);
-  s.Move({grip.x + 100, grip.y + 50});
-  s.Release({grip.x + 100, grip.y + 50});
-  ChooseExit(s);
-  ASSERT_TRUE(s.App().Terminated());
-  std::string expected = kept;
-  expected.replace(expected.find("dword:00000010"), 14, "dword:00000042");
-  expected.replace(expected.find("dword:00000020"), 14, "dword:00000084");
-  EXPECT_EQ(s.HiveText(), expected);
-}
 
 }  // namespace
 }  // namespace quorvel::testing

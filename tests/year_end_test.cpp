@@ -2,7 +2,6 @@
 // target to 2001, and from 2001 on the stopped clock with the reminder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -18,16 +17,15 @@ const char kReminder[] =
     "We see you have enjoyed usng this product.  Do you not think it is time you sent the $5 US "
     "to the address below.";
 
+const char kProduct[] = "Software\\Brevantis\\Quorvel";
+
 // A settings key that holds every value, so that only the target year differs from a
 // first run's.
-std::string StoredTarget(int year_end) {
-  char year[16];
-  std::snprintf(year, sizeof year, "%08x", unsigned(year_end));
-  return std::string("Windows Registry Editor Version 5.00\n\n") +
-         "[HKEY_CURRENT_USER\\Software\\Brevantis\\Quorvel]\n"
-         "\"Top\"=dword:00000000\n\"Left\"=dword:00000000\n\"Hidden\"=dword:00000000\n"
-         "\"OnTop\"=dword:00000000\n\"YearEnd\"=dword:" +
-         year + "\n\"LED Color\"=dword:0000ffff\n\"Background Color\"=dword:80000015\n";
+std::vector<TRegKey> StoredTarget(int year_end) {
+  return {{kProduct,
+           {Dword("Top", 0), Dword("Left", 0), Dword("Hidden", 0), Dword("OnTop", 0),
+            Dword("YearEnd", uint32_t(year_end)), Dword("LED Color", 0x0000ffff),
+            Dword("Background Color", 0x80000015)}}};
 }
 
 // One user step: some refresh intervals, or a pick from the context menu ("" opens it and
@@ -91,12 +89,16 @@ struct YearCase {
   Seen want;
 };
 
+void PrintTo(const YearCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class YearEndScenario : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(YearEndScenario, TargetAndDisplayFollowTheDateAndTheCommands) {
   const YearCase& c = GetParam();
   TScenario s(c.start);
-  if (c.stored) s.SetHive(StoredTarget(c.stored));
+  if (c.stored) s.Registry().Set(StoredTarget(c.stored));
   ASSERT_TRUE(s.Start());
   Perform(s, c.steps);
   EXPECT_EQ(Look(s), c.want);
@@ -270,14 +272,17 @@ TEST(YearEndOver, AClickOnTheClockBringsTheReminderBackToTheFront) {
 TEST(YearEndOver, AClickOnTheAboutWindowEndsWithoutSaving) {
   TScenario s(kMarch2001);
   // Any save would write 2001 in place of this target.
-  s.SetHive(StoredTarget(1999));
+  s.Registry().Set(StoredTarget(1999));
   ASSERT_TRUE(s.Start());
-  const std::string stored = s.HiveText();
+  const auto stored = s.Registry().Values(kProduct);
+  s.Registry().CountChanges();
   s.Click(s.On(s.About().TY, 10, 5));
   EXPECT_TRUE(s.App().Terminated());
   EXPECT_EQ(s.App().ExitCode(), 0);
   EXPECT_FALSE(s.TrayIconShown());
-  EXPECT_EQ(s.HiveText(), stored);
+  EXPECT_EQ(s.Registry().Changes(), 0);
+  EXPECT_EQ(s.Registry().Values(kProduct), stored);
+  EXPECT_EQ(s.Registry().DwordValue(kProduct, "YearEnd"), 1999u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 # which a 64-bit program cannot preload (and would then run on the real clock).
 libfaketime_path() {
   local lib native
+  # The machine's own architecture first: another's (i386, which Wine's programs take) cannot
+  # be preloaded into this one's programs.
   native=$(dpkg -L "libfaketime:$(dpkg --print-architecture 2>/dev/null)" 2>/dev/null |
     grep '/libfaketime\.so\.1$')
   for lib in $native /usr/lib/faketime/libfaketime.so.1 /usr/lib/*/faketime/libfaketime.so.1; do

@@ -33,6 +33,22 @@ LONG Open(const TKeyPath& path, REGSAM access, HKEY& key) {
   return RegOpenKeyExA(HKEY_CURRENT_USER, subkey->c_str(), 0, access, &key);
 }
 
+// Why the registry refused a change, in the words the hive file store uses for the same
+// cause (a denied key reads as a folder the user cannot write), so that the user reads the
+// same sentence on both.
+std::string Reason(LONG r) {
+  switch (r) {
+    case ERROR_ACCESS_DENIED:
+      return std::strerror(EACCES);
+    case ERROR_DISK_FULL:
+      return std::strerror(ENOSPC);
+    case ERROR_WRITE_FAULT:
+      return std::strerror(EIO);
+    default:
+      return "error " + std::to_string(r);
+  }
+}
+
 // A key opened once for a path is closed whatever the call returns.
 struct TKeyCloser {
   HKEY key;
@@ -51,22 +67,43 @@ TWin32RegistryStore::~TWin32RegistryStore() {
 
 bool TWin32RegistryStore::HasKey(const TKeyPath& path) {
   HKEY key;
-  if (Open(path, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return false;
+  const LONG r = Open(path, KEY_QUERY_VALUE, key);
+  if (r == ERROR_ACCESS_DENIED && !unreadable_) {
+    // As the hive store does with a file it cannot read: nothing of it is taken, and nothing
+    // is written over what the user could not see.
+    unreadable_ = true;
+    Tell("The settings in the registry cannot be read (" + Reason(r) +
+         "), so they are left as they are; the settings start afresh and are not saved.");
+  }
+  if (r != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
 }
 
 int32_t TWin32RegistryStore::CreateKey(const TKeyPath& parent, const TKeyPath& path) {
-  // As in the hive: the key it is made under went since it was opened.
-  if (!HasKey(parent)) return ERROR_KEY_DELETED;
+  if (int32_t r = Refusal(); r != ERROR_SUCCESS) return r;
   const std::optional<std::string> subkey = BelowCurrentUser(path);
-  if (!subkey) return ERROR_ACCESS_DENIED;
+  if (!subkey || path.size() <= parent.size()) return ERROR_ACCESS_DENIED;
+  // Made below the parent opened for making keys, so that the parent's right to it is what
+  // counts: Wine does not check it along a path from the root.
+  HKEY below;
+  LONG r = Open(parent, KEY_CREATE_SUB_KEY, below);
+  // As in the hive: the key it is made under went since it was opened.
+  if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+  if (r != ERROR_SUCCESS) return Refused(r);
+  TKeyCloser closer{below};
   if (LONG r = Fault("create-key"); r != ERROR_SUCCESS) return r;
+  std::string rest;
+  for (size_t i = parent.size(); i < path.size(); ++i) {
+    if (!rest.empty()) rest += '\\';
+    rest += path[i];
+  }
   HKEY key;
-  LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, subkey->c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_QUERY_VALUE, nullptr, &key, nullptr);
-  if (r == ERROR_SUCCESS) RegCloseKey(key);
-  return r;
+  r = RegCreateKeyExA(below, rest.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE,
+                      nullptr, &key, nullptr);
+  if (r != ERROR_SUCCESS) return Refused(r);
+  RegCloseKey(key);
+  return ERROR_SUCCESS;
 }
 
 int32_t TWin32RegistryStore::QueryValue(const TKeyPath& path, std::string_view name,
@@ -96,24 +133,27 @@ int32_t TWin32RegistryStore::QueryValue(const TKeyPath& path, std::string_view n
 
 int32_t TWin32RegistryStore::SetValue(const TKeyPath& path, std::string_view name,
                                       const TStoredValue& value) {
-  if (busy_) return ERROR_SHARING_VIOLATION;
+  if (int32_t r = Refusal(); r != ERROR_SUCCESS) return r;
   HKEY key;
   LONG r = Open(path, KEY_SET_VALUE, key);
   if (r == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
-  if (r != ERROR_SUCCESS) return r;
+  if (r != ERROR_SUCCESS) return Refused(r);
   TKeyCloser closer{key};
   if (LONG r = Fault("set-value"); r != ERROR_SUCCESS) return r;
   r = RegSetValueExA(key, std::string(name).c_str(), 0, value.type, value.data.data(),
                      DWORD(value.data.size()));
-  if (r != ERROR_SUCCESS) {
-    Tell("The settings cannot be saved in the registry (error " + std::to_string(r) + ").");
-  }
-  return r;
+  return r == ERROR_SUCCESS ? r : Refused(r);
+}
+
+int32_t TWin32RegistryStore::Refused(int32_t result) {
+  Tell("The settings cannot be saved in the registry (" + Reason(result) + ").");
+  return result;
 }
 
 int32_t TWin32RegistryStore::Fault(std::string_view stage) {
   const int err = fault_ ? fault_(stage) : 0;
   if (err == 0) return ERROR_SUCCESS;
+  // In the errno's own words, as the hive file store tells it.
   Tell("The settings cannot be saved in the registry (" + std::string(std::strerror(err)) + ").");
   return ErrorFromErrno(err, ERROR_WRITE_FAULT);
 }
@@ -126,7 +166,8 @@ void TWin32RegistryStore::Tell(const std::string& sentence) {
 }
 
 int32_t TWin32RegistryStore::Refusal() {
-  return busy_ ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+  if (busy_) return ERROR_SHARING_VIOLATION;
+  return unreadable_ ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }
 
 void TWin32RegistryStore::Hold() {

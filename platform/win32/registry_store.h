@@ -43,13 +43,16 @@ class TWin32RegistryStore : public TSettingsStore {
   void TakeLock();
   // The fault's result for that step (0: go ahead); a failure is told.
   int32_t Fault(std::string_view stage);
+  // A change the registry refused: told once for each reason, and the result passed on.
+  int32_t Refused(int32_t result);
   void Tell(const std::string& sentence);
 
   void* lock_ = nullptr;  // the mutex's handle
   int lock_wait_ms_ = 3000;
   int holds_ = 0;
   bool locked_ = false;
-  bool busy_ = false;  // another copy did not let go of the lock in time: changes are refused
+  bool busy_ = false;        // another copy did not let go of the lock in time: changes are refused
+  bool unreadable_ = false;  // a key of the settings could not be read: changes are refused
   std::vector<std::string> notices_;
   std::vector<std::string> told_;
   std::function<int(std::string_view)> fault_;
