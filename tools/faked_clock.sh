@@ -7,7 +7,10 @@
 # The library's path, or nothing (with a message) when it is not installed.
 libfaketime_path() {
   local lib
-  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+  # The machine's own architecture first: with wine32 the i386 one is there too, and the
+  # loader skips a preload of the wrong class.
+  for lib in "/usr/lib/$(uname -m)-linux-gnu/faketime/libfaketime.so.1" \
+    /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -r "$lib" ] && { echo "$lib"; return 0; }
   done
   echo "libfaketime is not installed (Debian package libfaketime)" >&2
