@@ -43,9 +43,12 @@ std::unique_ptr<TSettingsStore> TPosixSystem::OpenSettingsStore() {
 }
 
 bool TPosixSystem::WaitForInput(int fd, int timeout_ms) {
-  const int wake_fd = end_signals_.Fd();
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  return poll(fds, wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && fds[0].revents;
+  // A negative descriptor is left out by poll: no end signals, no zone watch.
+  pollfd fds[3] = {{fd, POLLIN, 0}, {end_signals_.Fd(), POLLIN, 0}, {ZoneWatchFd(), POLLIN, 0}};
+  int ready = poll(fds, 3, timeout_ms);
+  if (ready < 0) return false;
+  ZoneWatchLooked(fds[2].revents != 0);
+  return ready > 0 && fds[0].revents;
 }
 
 std::unique_ptr<TSystem> MakeHostSystem() {
