@@ -10,7 +10,9 @@
 #   with --callgrind: Ir_tick (instructions a tick, 950 ms) and, from callgrind's cache
 #     simulation, I1mr_tick, D1mr_tick, D1mw_tick: first-level misses a tick. The simulated
 #     cache stays warm between ticks, so the misses stand for the lines a tick brings in
-#     beyond what it touched last time, not for the cold lines after a real sleep.
+#     beyond what it touched last time, not for the cold lines after a real sleep; and
+#     code_lines_tick, code_pages_tick (own_*: of the program's file): the distinct lines
+#     and pages of code the window ran, which every tick runs alike.
 # --tray: a trayer runs on the server first, so the clock docks.
 # PROBE_WINDOW (20): seconds of each measuring window, after 5 s of settling.
 # PROBE_CPUS ("A,B"): the clock on CPU B, the server and trayer on CPU A (default: no pinning).
@@ -110,6 +112,7 @@ awk -v s="$((s1 - s0))" -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v t="$WINDOW" '
 if [ "$CALLGRIND" = 1 ]; then
   server callgrind
   run_env LD_PRELOAD="$FAKETIME_LIB" valgrind --tool=callgrind --cache-sim=yes \
+    --dump-instr=yes --compress-pos=no --compress-strings=no --demangle=no \
     --instr-atstart=no --callgrind-out-file="$TMP/cg.out" "$@" >/dev/null 2>"$TMP/cg.log" &
   VG=$!
   PIDS+=("$VG")
@@ -127,4 +130,26 @@ if [ "$CALLGRIND" = 1 ]; then
       for (i = 2; i in name; i++)
         if (name[i] ~ /^(Ir|I1mr|D1mr|D1mw)$/) printf "%s_tick %.0f\n", name[i], v[i] / ticks }' \
     "$TMP/cg.out.1"
+  # The code the window ran: distinct 64-byte lines and 4 KiB pages of instructions, of the
+  # program's own file and of all files. Every tick runs the same path, so the window's set
+  # is about one tick's.
+  awk -v own="$(basename "$1")" '/^ob=/ { ob = substr($0, 4); sub(/.*\//, "", ob) }
+    /^0x[0-9a-f]+ / { h = substr($1, 3); n = length(h)
+      # Line: the address over 64, page: over 4096, taken on the hex digits.
+      line = substr(h, 1, n - 2) "." int((index("0123456789abcdef", substr(h, n - 1, 1)) - 1) / 4)
+      page = substr(h, 1, n - 3)
+      if (!(line in L)) { L[line] = 1; lines++; if (ob == own) own_lines++ }
+      if (!(page in P)) { P[page] = 1; pages++; if (ob == own) own_pages++ } }
+    END { printf "code_lines_tick %d\ncode_pages_tick %d\nown_code_lines_tick %d\n", lines,
+      pages, own_lines
+      printf "own_code_pages_tick %d\n", own_pages }' "$TMP/cg.out.1"
+  # PROBE_ORDER_OUT: the program's own functions the window ran, by instructions, for the
+  # linker's function order (cmake/tick_order.txt).
+  if [ -n "${PROBE_ORDER_OUT:-}" ]; then
+    awk -v own="$(basename "$1")" '/^ob=/ { ob = substr($0, 4); sub(/.*\//, "", ob) }
+      /^fn=/ { fn = substr($0, 4) } /^c(ob|fn|fl|fi|fe)=|^calls=/ { call = 1; next }
+      /^0x[0-9a-f]+ / { if (call) { call = 0; next } if (ob == own) ir[fn] += $2 }
+      END { for (f in ir) if (ir[f] > 0) print ir[f], f }' "$TMP/cg.out.1" |
+      sort -k1,1nr | awk '{ print $2 }' >"$PROBE_ORDER_OUT"
+  fi
 fi
