@@ -382,6 +382,22 @@ INSTANTIATE_TEST_SUITE_P(SettingsWriteFault, SettingsWriteFault,
                                            WriteFaultCase{7, "Background Color"}),
                          [](const auto& info) { return std::to_string(info.param.refused); });
 
+// A first run writes its keys and seven values in one transaction: one file renamed into
+// place (each with its fsyncs), not one for each key and value.
+TEST_F(Settings, AFirstRunWritesTheHiveFileOnce) {
+  TScenario s(kDay);
+  int temps = 0, renames = 0;
+  RegistrySetWriteFault([&](std::string_view stage) {
+    temps += stage == "write-temp";
+    renames += stage == "rename";
+    return 0;
+  });
+  ASSERT_TRUE(s.Start());
+  EXPECT_EQ(temps, 1);
+  EXPECT_EQ(renames, 1);
+  for (const char* name : kWriteOrder) EXPECT_TRUE(Stored(s, name).has_value()) << name;
+}
+
 TEST_F(Settings, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
   TScenario s(kDay);
   const std::string junk = "this is not a registry file\n";
