@@ -1,8 +1,7 @@
 // The refresh: the time left to 1 January of the target year, and the year ends.
-#include <cstdio>
-
 #include "app/About.h"
 #include "app/Main.h"
+#include "app/tick_text.h"
 #include "platform/core/application.h"
 
 namespace quorvel {
@@ -28,10 +27,9 @@ void TMainForm::UpdateCountdown(TObject* Sender) {
     // The count is 16 bits wide, so it never takes more than five digits; a target
     // already passed shows 0 days rather than a wrapped count.
     char text[40];
-    std::snprintf(text, sizeof text, "%u", N < 0 ? 0u : unsigned(uint16_t(N)));
+    *PutUnsigned(text, N < 0 ? 0u : unsigned(uint16_t(N))) = '\0';
     Days->SetCaption(text);
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", 23 - now.hour, 59 - now.minute,
-                  59 - now.second);
+    FormatTimeLeft(text, 23 - now.hour, 59 - now.minute, 59 - now.second);
     HMS->SetCaption(text);
     Program.TrayFrame = Program.TrayFrame + 1;
     if (Program.TrayFrame > 4) Program.TrayFrame = 1;
@@ -47,8 +45,8 @@ void TMainForm::TimerTimer(TObject* Sender) {
   if (!Program.TrayIconData) return;  // no activation yet
   UpdateCountdown(Sender);
   // Cut to the field; the modify of the next refresh carries it to the shell.
-  std::snprintf(Program.TrayIconData->szTip, sizeof Program.TrayIconData->szTip, "%s   %s",
-                Days->Caption().c_str(), HMS->Caption().c_str());
+  JoinTip(Program.TrayIconData->szTip, sizeof Program.TrayIconData->szTip, Days->Caption(),
+          HMS->Caption());
   if (Program.Hidden) HideForm(Sender);
 }
 

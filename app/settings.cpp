@@ -24,6 +24,9 @@ void TMainForm::SaveSettings() {
 
 void TMainForm::LoadSettings() {
   TRegistry reg;
+  // What a first run saves goes to the file in one transaction, while `reg` holds the lock:
+  // one fsync of the file and one of its folder, not two for every key and value.
+  forms::TRegistryBatch batch;
   reg.OpenKey("Software", false);
   if (!reg.OpenKey("Brevantis", false)) SaveSettings();
   if (!reg.OpenKey("Quorvel", false)) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/registry/registry.h"
 #include "tests/harness.h"
 
 namespace quorvel::testing {
@@ -42,6 +43,27 @@ TEST(HiveText, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
   EXPECT_EQ(s.Registry().DwordValue(kProduct, "YearEnd"), 2001u);
   EXPECT_TRUE(s.Main().OnTop->Checked);
   EXPECT_TRUE(s.Display().Surface(s.Main().Handle())->above);
+}
+
+// A first run writes its keys and seven values in one transaction: one file renamed into
+// place (each with its fsyncs), not one for each key and value.
+TEST(HiveText, AFirstRunWritesTheFileOnce) {
+  TScenario s(kDay);
+  int temps = 0, renames = 0;
+  RegistrySetWriteFault([&](std::string_view stage) {
+    temps += stage == "write-temp";
+    renames += stage == "rename";
+    return 0;
+  });
+  const bool started = s.Start();
+  RegistrySetWriteFault(nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(temps, 1);
+  EXPECT_EQ(renames, 1);
+  for (const char* name :
+       {"Top", "Left", "Hidden", "OnTop", "YearEnd", "LED Color", "Background Color"}) {
+    EXPECT_TRUE(s.Registry().DwordValue(kProduct, name).has_value()) << name;
+  }
 }
 
 // A file kept by hand keeps its header, line ends, comments where they stand, and other

@@ -1,13 +1,16 @@
 // The computer's local clock on POSIX: the zone file and the split of the time into fields.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/posix/local_clock.h"
+#include "platform/posix/posix_system.h"
 
 namespace forms {
 namespace {
@@ -16,39 +19,133 @@ int MinuteOfDay(const TLocalTime& t) {
   return t.hour * 60 + t.minute;
 }
 
-// The program runs for days; a zone file replaced meanwhile (an update of the zone database,
-// a move to another place) shows at the next reading, without a restart.
-TEST(LocalClock, FollowsTheZoneFileWhenItIsReplaced) {
-  namespace fs = std::filesystem;
-  const fs::path zones = "/usr/share/zoneinfo";
-  ASSERT_TRUE(fs::exists(zones / "Etc/UTC") && fs::exists(zones / "Asia/Tokyo"))
-      << "the zone database (Debian package tzdata) is needed";
-  char tmpl[] = "/tmp/quorvel-zone-XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
-  fs::path zone = dir / "localtime";
-  const char* old = std::getenv("TZ");
-  std::string saved = old ? old : "";
-  fs::copy_file(zones / "Etc/UTC", zone);
-  setenv("TZ", (":" + zone.string()).c_str(), 1);
-  int utc = MinuteOfDay(SystemLocalTime());
-  // Replaced as package managers do it: a new file renamed over the old one.
-  fs::copy_file(zones / "Asia/Tokyo", dir / "next");
-  fs::rename(dir / "next", zone);
-  int tokyo = MinuteOfDay(SystemLocalTime());
-  // Nine hours ahead; a minute more if the reading crossed into the next minute.
-  int ahead = (tokyo - utc + 24 * 60) % (24 * 60);
-  EXPECT_TRUE(ahead == 9 * 60 || ahead == 9 * 60 + 1) << ahead;
-  fs::copy_file(zones / "Etc/UTC", dir / "next");
-  fs::rename(dir / "next", zone);
-  int back = (MinuteOfDay(SystemLocalTime()) - utc + 24 * 60) % (24 * 60);
-  EXPECT_LE(back, 1);
-  if (old) {
-    setenv("TZ", saved.c_str(), 1);
-  } else {
-    unsetenv("TZ");
+namespace fs = std::filesystem;
+
+const fs::path kZones = "/usr/share/zoneinfo";
+
+// Minutes the local time is ahead of `base`, a reading earlier: nine hours from UTC to Tokyo,
+// a minute more if the readings straddle a minute's turn.
+int AheadOf(int base) {
+  return (MinuteOfDay(SystemLocalTime()) - base + 24 * 60) % (24 * 60);
+}
+
+bool NineHoursAhead(int ahead) {
+  return ahead == 9 * 60 || ahead == 9 * 60 + 1;
+}
+
+// A folder of its own, TZ naming a zone file in it for the test's length.
+class LocalClockZone : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kZones / "Etc/UTC") && fs::exists(kZones / "Asia/Tokyo"))
+        << "the zone database (Debian package tzdata) is needed";
+    char tmpl[] = "/tmp/quorvel-zone-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    const char* old = std::getenv("TZ");
+    had_tz_ = old != nullptr;
+    saved_ = old ? old : "";
   }
-  SystemLocalTime();
-  fs::remove_all(dir);
+  void TearDown() override {
+    FollowZoneFileByStat(false);
+    if (had_tz_) {
+      setenv("TZ", saved_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    SystemLocalTime();
+    fs::remove_all(dir_);
+  }
+  void UseZone(const fs::path& zone) { setenv("TZ", (":" + zone.string()).c_str(), 1); }
+  // `from` put at `to` as package managers do it: a new file renamed over the old one.
+  void RenameOver(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, dir_ / "next");
+    fs::rename(dir_ / "next", to);
+  }
+
+  fs::path dir_;
+  bool had_tz_ = false;
+  std::string saved_;
+};
+
+// The program runs for days; a zone file replaced meanwhile (an update of the zone database,
+// a move to another place) shows at the next reading, without a restart: by the watch, and
+// by the file's stamp where inotify is unavailable.
+TEST_F(LocalClockZone, FollowsTheZoneFileHoweverItIsReplaced) {
+  struct Case {
+    const char* how;
+    fs::path zone;                                          // relative to the folder
+    std::function<void(LocalClockZone&, fs::path)> set;     // makes the zone UTC, from nothing
+    std::function<void(LocalClockZone&, fs::path)> change;  // makes it Tokyo
+  };
+  const Case cases[] = {
+      {"a file renamed over the zone", "localtime",
+       [](LocalClockZone&, fs::path z) { fs::copy_file(kZones / "Etc/UTC", z); },
+       [](LocalClockZone& t, fs::path z) { t.RenameOver(kZones / "Asia/Tokyo", z); }},
+      {"the file written in place", "localtime",
+       [](LocalClockZone&, fs::path z) { fs::copy_file(kZones / "Etc/UTC", z); },
+       [](LocalClockZone&, fs::path z) {
+         fs::copy_file(kZones / "Asia/Tokyo", z, fs::copy_options::overwrite_existing);
+       }},
+      {"a link replaced by one to another zone", "localtime",
+       [](LocalClockZone&, fs::path z) { fs::create_symlink(kZones / "Etc/UTC", z); },
+       [](LocalClockZone& t, fs::path z) {
+         fs::create_symlink(kZones / "Asia/Tokyo", t.dir_ / "link");
+         fs::rename(t.dir_ / "link", z);
+       }},
+      {"the linked file replaced in its own folder", "localtime",
+       [](LocalClockZone& t, fs::path z) {
+         fs::create_directory(t.dir_ / "db");
+         fs::copy_file(kZones / "Etc/UTC", t.dir_ / "db/Zone");
+         fs::create_symlink(t.dir_ / "db/Zone", z);
+       },
+       [](LocalClockZone& t, fs::path) {
+         t.RenameOver(kZones / "Asia/Tokyo", t.dir_ / "db/Zone");
+       }},
+      {"a folder made after the first reading", "later/deeper/localtime",
+       [](LocalClockZone&, fs::path) {},  // no file: the library reads UTC
+       [](LocalClockZone&, fs::path z) {
+         fs::create_directories(z.parent_path());
+         fs::copy_file(kZones / "Asia/Tokyo", z);
+       }},
+  };
+  for (bool by_stat : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + (by_stat ? ", by the stamp" : ", by the watch"));
+      FollowZoneFileByStat(by_stat);
+      fs::path zone = dir_ / c.zone;
+      c.set(*this, zone);
+      UseZone(zone);
+      int utc = MinuteOfDay(SystemLocalTime());
+      c.change(*this, zone);
+      EXPECT_TRUE(NineHoursAhead(AheadOf(utc))) << AheadOf(utc);
+      RenameOver(kZones / "Etc/UTC", zone);
+      EXPECT_LE(AheadOf(utc), 1);
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    }
+  }
+}
+
+// The watch is in the wait's poll set: a change wakes a wait that would have slept on, and
+// the reading after it shows the new zone.
+TEST_F(LocalClockZone, AChangeWakesTheWaitAndTheNextReadingShowsIt) {
+  fs::path zone = dir_ / "localtime";
+  fs::copy_file(kZones / "Etc/UTC", zone);
+  UseZone(zone);
+  int utc = MinuteOfDay(SystemLocalTime());
+  ASSERT_GE(ZoneWatchFd(), 0);
+  int never[2];
+  ASSERT_EQ(pipe(never), 0);
+  TPosixSystem system;
+  // Nothing changed: the wait sleeps its time out.
+  EXPECT_FALSE(system.WaitForInput(never[0], 50));
+  EXPECT_LE(AheadOf(utc), 1);
+  RenameOver(kZones / "Asia/Tokyo", zone);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(system.WaitForInput(never[0], 10000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(NineHoursAhead(AheadOf(utc))) << AheadOf(utc);
+  close(never[0]);
+  close(never[1]);
 }
 
 // The reading's fields, put back together, are the system's time in the zone: a field off by

@@ -50,6 +50,28 @@ TEST_F(Tooltip, ComesUpAfterTheRestWithTheTicksText) {
   EXPECT_NE(Shown()->Text(), "365   " + s.Main().HMS->Caption());
 }
 
+// Every tick modifies the icon, but the text changes only with the second shown, and a
+// 950 ms tick now and then falls in the same second: the tip is drawn again only when its
+// text changed.
+TEST_F(Tooltip, IsDrawnAgainOnlyWhenItsTextChanges) {
+  Hover();
+  s.Advance(kDelay);
+  ASSERT_NE(Shown(), nullptr);
+  auto paints = [&] { return s.Display().Surface(Shown()->Handle())->paints; };
+  int same_text_ticks = 0;
+  for (int i = 0; i < 25; ++i) {
+    SCOPED_TRACE(i);
+    const std::string before = Shown()->Text();
+    const int painted = paints();
+    s.Tick();
+    ASSERT_NE(Shown(), nullptr);
+    const bool changed = Shown()->Text() != before;
+    same_text_ticks += !changed;
+    EXPECT_EQ(paints(), painted + (changed ? 1 : 0)) << before << " -> " << Shown()->Text();
+  }
+  EXPECT_GE(same_text_ticks, 1);
+}
+
 TEST_F(Tooltip, AMoveDuringTheRestStartsItAgain) {
   Hover();
   s.Advance(kDelay - 100);

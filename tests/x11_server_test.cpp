@@ -1,9 +1,12 @@
 // The X11 backend's pieces that need a real server, on a private Xvfb of the test's own:
-// the picture uploads and the reporting of protocol errors. Skipped where Xvfb is missing.
-// GoogleTest first: Xlib's macros (None, Bool) would clash with its names.
+// the picture uploads, the requests of a label's repaint and the reporting of protocol errors.
+// Skipped where Xvfb is missing. GoogleTest first: Xlib's macros (None, Bool) would clash with its
+// names.
 #include <gtest/gtest.h>
 
+#include "platform/x11/x11_canvas.h"
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
 
 #include <X11/Xutil.h>
@@ -88,6 +91,41 @@ TEST_F(X11ServerTest, PixelsRefilledInPlaceAreUploadedAgain) {
   pixels = Filled(6, 0xff0000ff);  // the same address, another size
   EXPECT_EQ(PixelOf(pictures.Get(pixels).pixmap, 5, 5), 0x0000ffu);
   EXPECT_EQ(pictures.Size(), 1u);
+}
+
+// A tick repaints the time's label: its box and its text, and the text's clip only when it
+// is not the one the draw holds already. Counted in requests sent to the server.
+TEST_F(X11ServerTest, ALabelsRepaintSendsItsFillAndGlyphsAndNoClipAgain) {
+  const int screen = DefaultScreen(display_);
+  Colormap colormap = DefaultColormap(display_, screen);
+  TX11Fonts fonts(display_, screen, DefaultVisualOf(), colormap);
+  TX11Pictures pictures(display_, DefaultVisualOf(), DefaultDepthOf());
+  TX11PixelFormat format(DefaultVisualOf(), DefaultDepthOf());
+  Pixmap back = XCreatePixmap(display_, DefaultRootWindow(display_), 64, 40, DefaultDepthOf());
+  XGCValues values{};
+  GC gc = XCreateGC(display_, back, 0, &values);
+  XftDraw* draw = XftDrawCreate(display_, back, DefaultVisualOf(), colormap);
+  std::optional<TRect> text_clip;
+  const TRect box = TRect::FromSize(2, 3, 60, 32);
+  const TFontRequest font{"Liberation Sans Narrow", 27, false};
+  auto paint = [&](const char* text) {
+    XSync(display_, False);
+    unsigned long before = NextRequest(display_);
+    {
+      TX11Canvas canvas({display_, gc, back, draw, text_clip, fonts, pictures, format},
+                        TRect::FromSize(0, 0, 64, 40));
+      canvas.FillRect(box, {64, 64, 64});
+      canvas.DrawText(box.left, box.top, font, {255, 255, 0}, text, box);
+    }
+    XSync(display_, False);
+    return NextRequest(display_) - before - 1;  // less the sync's own
+  };
+  paint("12:34:56");                 // the first paint sets the clip and loads the glyphs
+  EXPECT_EQ(paint("12:34:55"), 2u);  // the fill, the glyphs
+  EXPECT_EQ(text_clip, box);
+  XftDrawDestroy(draw);
+  XFreeGC(display_, gc);
+  XFreePixmap(display_, back);
 }
 
 TEST_F(X11ServerTest, PicturesKeptAreBoundedAndTheLeastRecentGoes) {

@@ -45,6 +45,10 @@ class TSettingsStore {
   virtual void Resume() = 0;
   // Sentences for the user gathered since the last call.
   virtual std::vector<std::string> TakeNotices() = 0;
+  // From BeginBatch to the matching EndBatch a store that writes files keeps the changes in
+  // memory and writes them at the end in one transaction; reads meanwhile see them.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
   // Test seam of a store that writes files: consulted before each step that changes them;
   // an errno makes that step fail so.
   virtual void SetWriteFault(std::function<int(std::string_view stage)>) {}

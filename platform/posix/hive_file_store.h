@@ -24,6 +24,8 @@ class THiveFileStore : public TSettingsStore {
   void Pause() override { store_.Pause(); }
   void Resume() override { store_.Resume(); }
   std::vector<std::string> TakeNotices() override { return store_.TakeNotices(); }
+  void BeginBatch() override { store_.BeginBatch(); }
+  void EndBatch() override { store_.EndBatch(); }
   void SetWriteFault(std::function<int(std::string_view stage)> fault) override {
     store_.SetWriteFault(std::move(fault));
   }

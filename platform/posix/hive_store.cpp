@@ -108,10 +108,34 @@ LONG THiveStore::Change(const TEdit& edit) {
   std::string lock_failure;
   LONG result = Locked(
       [&]() -> LONG {
-        Refresh();
+        // A batch's changes are in memory only: reading the file would drop them.
+        if (!batch_before_) Refresh();
         if (LONG r = Refusal(); r != ERROR_SUCCESS) return r;
         THive next = hive_;
         if (LONG r = edit(next); r != ERROR_SUCCESS) return r;
+        if (batches_ > 0) {
+          if (!batch_before_) batch_before_ = hive_;
+          hive_ = std::move(next);
+          return ERROR_SUCCESS;
+        }
+        return Write(std::move(next));
+      },
+      &lock_failure);
+  if (!lock_failure.empty()) {
+    Tell("The settings cannot be saved in " + path_ + " (" + lock_failure + ").");
+  }
+  return result;
+}
+
+LONG THiveStore::EndBatch() {
+  if (batches_ == 0 || --batches_ > 0 || !batch_before_) return ERROR_SUCCESS;
+  THive next = std::move(hive_);
+  hive_ = std::move(*batch_before_);
+  batch_before_.reset();
+  std::string lock_failure;
+  LONG result = Locked(
+      [&]() -> LONG {
+        if (LONG r = Refusal(); r != ERROR_SUCCESS) return r;
         return Write(std::move(next));
       },
       &lock_failure);

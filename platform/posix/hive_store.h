@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -82,6 +83,12 @@ class THiveStore {
   // Sentences for the user gathered since the last call.
   std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
 
+  // From the first BeginBatch to the last EndBatch, changes are made in memory (a refusal
+  // still shows at once) and written at the end in one transaction, told like any write
+  // when it fails; memory then goes back to what the file holds. Nests.
+  void BeginBatch() { ++batches_; }
+  LONG EndBatch();
+
  private:
   // Runs `body` under the lock; when the lock cannot be had, says why in `lock_failure`.
   LONG Locked(const std::function<LONG()>& body, std::string* lock_failure = nullptr);
@@ -110,6 +117,8 @@ class THiveStore {
   bool read_only_ = false;  // the file's mode allows no writing
   bool busy_ = false;       // this hold waits for the lock no more
   int holds_ = 0;
+  int batches_ = 0;
+  std::optional<THive> batch_before_;  // the hive before the batch's first change
   int lock_wait_ms_ = kLockWaitMs;
   std::unique_ptr<TFileLock> held_lock_;
   TWriteFault fault_;

@@ -44,17 +44,20 @@ std::unique_ptr<TSettingsStore> TPosixSystem::OpenSettingsStore() {
 }
 
 bool TPosixSystem::WaitForInput(int fd, int timeout_ms, std::span<TWaitFd> more) {
-  // A negative descriptor is left out by poll: no end signals, or a backend's that is closed.
-  // The backend's own come after the fixed ones.
-  constexpr size_t kFixed = 2;
+  // A negative descriptor is left out by poll: no end signals, no zone watch, or a backend's
+  // that is closed. The backend's own come after the fixed ones.
+  constexpr size_t kFixed = 3;
   constexpr size_t kMostMore = 4;
   const size_t extra = std::min(more.size(), kMostMore);
-  pollfd fds[kFixed + kMostMore] = {{fd, POLLIN, 0}, {end_signals_.Fd(), POLLIN, 0}};
+  pollfd fds[kFixed + kMostMore] = {
+      {fd, POLLIN, 0}, {end_signals_.Fd(), POLLIN, 0}, {ZoneWatchFd(), POLLIN, 0}};
   for (size_t i = 0; i < extra; ++i) fds[kFixed + i] = {more[i].fd, more[i].events, 0};
   const int ready = poll(fds, kFixed + extra, timeout_ms);
   for (size_t i = 0; i < more.size(); ++i) {
     more[i].revents = ready > 0 && i < extra ? fds[kFixed + i].revents : 0;
   }
+  if (ready < 0) return false;
+  ZoneWatchLooked(fds[2].revents != 0);
   return ready > 0 && fds[0].revents;
 }
 

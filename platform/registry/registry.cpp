@@ -245,6 +245,20 @@ TRegistryLock::~TRegistryLock() {
   });
 }
 
+TRegistryBatch::TRegistryBatch() {
+  Run([](TRegistryState& registry) {
+    registry.Store().BeginBatch();
+    return ERROR_SUCCESS;
+  });
+}
+
+TRegistryBatch::~TRegistryBatch() {
+  Run([](TRegistryState& registry) {
+    if (registry.store) registry.store->EndBatch();
+    return ERROR_SUCCESS;
+  });
+}
+
 void RegistryUseStore(std::unique_ptr<TSettingsStore> store) {
   Run([&](TRegistryState& registry) {
     registry.UseStore(std::move(store));

@@ -86,6 +86,16 @@ class TRegistryLock {
   TRegistryLock& operator=(const TRegistryLock&) = delete;
 };
 
+// While one lives, the changes are kept in memory and written when it goes, in one
+// transaction (one temporary file, one rename); a failure is told as a write's. Nests.
+class TRegistryBatch {
+ public:
+  TRegistryBatch();
+  ~TRegistryBatch();
+  TRegistryBatch(const TRegistryBatch&) = delete;
+  TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+};
+
 class TSettingsStore;
 
 // Switches to another store and closes every open key. Until one is named, the store is the

@@ -55,7 +55,7 @@ void TControl::SetFocused(bool focused) {
 }
 
 void TControl::Invalidate() {
-  if (parent_ && visible_) parent_->InvalidateRect(bounds_);
+  if (parent_ && visible_) parent_->InvalidateRect(parent_->UncoveredPart(this, bounds_));
 }
 
 bool TControl::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {

@@ -48,6 +48,8 @@ class TControl : public TComponent, public TMouseEvents {
   void SetFocused(bool focused);
 
   virtual void Paint(TCanvas& canvas) = 0;
+  // Whether Paint covers every pixel of the bounds: nothing under it needs painting.
+  virtual bool Opaque() const { return false; }
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;
 
  protected:

@@ -179,20 +179,6 @@ void TForm::Invalidate() {
   InvalidateRect(TRect::FromSize(0, 0, client_width_, client_height_));
 }
 
-void TForm::InvalidateRect(const TRect& r) {
-  TRect clipped = r.Intersect(TRect::FromSize(0, 0, client_width_, client_height_));
-  if (clipped.Empty()) return;
-  invalid_ = invalid_.Union(clipped);
-}
-
-void TForm::PaintArea(TCanvas& canvas, const TRect& area) {
-  canvas.FillRect(area, ColorToRgb(color_));
-  for (TControl* c : controls_) {
-    if (c->Visible() && !c->BoundsRect().Intersect(area).Empty()) c->Paint(canvas);
-  }
-  invalid_ = {};
-}
-
 void TForm::HandleMessage(uint32_t msg, std::function<void(TMessage&)> handler) {
   message_handlers_[msg] = std::move(handler);
 }

@@ -75,9 +75,13 @@ class TForm : public TWindow, public TMouseEvents {
   // The topmost visible control under a client point, or null for the bare form.
   TControl* ControlAt(int x, int y) const;
 
-  // Parts of the client area that need painting.
+  // Parts of the client area that need painting. They are kept apart (a few at most), and
+  // each is painted from the topmost opaque control that covers it.
   void Invalidate();
   void InvalidateRect(const TRect& r);
+  // What of `r`, a part of `control`, no opaque control above it hides (as far as the
+  // remainder is a rectangle): the part its change shows in.
+  TRect UncoveredPart(const TControl* control, TRect r) const;
   const TRect& InvalidArea() const override { return invalid_; }
   void PaintArea(TCanvas& canvas, const TRect& area) override;
 
@@ -166,7 +170,9 @@ class TForm : public TWindow, public TMouseEvents {
     bool held = false;
     TControl* control = nullptr;
   } press_;
-  TRect invalid_;
+  TRect invalid_;               // the union of `dirty_`
+  std::vector<TRect> dirty_;    // kept in their capacity from paint to paint
+  std::vector<char> to_paint_;  // by control, while painting
   std::map<uint32_t, std::function<void(TMessage&)>> message_handlers_;
   THandlerTable handlers_;
   std::map<std::string, std::function<bool(TComponent*)>> fields_;

@@ -25,6 +25,7 @@ class TLabel : public TControl {
   std::vector<std::string> Lines() const;
 
   void Paint(TCanvas& canvas) override;
+  bool Opaque() const override { return true; }
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;
   void Loaded() override;
   void SetParent(TForm* form) override;

@@ -279,6 +279,7 @@ void TX11Backend::ResizeBackBuffer(TX11Surface& surface) {
     XFreePixmap(display_, surface.back);
   }
   surface.back = back;
+  surface.text_clip.reset();
   if (surface.draw) {
     XftDrawChange(surface.draw, back);
   } else {
@@ -300,9 +301,9 @@ void TX11Backend::PaintSurface(TSurfaceId id, const TRect& area,
   TRect visible = area.Intersect(TRect::FromSize(0, 0, surface->client.cx, surface->client.cy));
   if (visible.Empty()) return;
   {
-    TX11Canvas canvas(
-        {display_, gc_, surface->back, surface->draw, fonts_, *surface->pictures, format_},
-        visible);
+    TX11Canvas canvas({display_, gc_, surface->back, surface->draw, surface->text_clip, fonts_,
+                       *surface->pictures, format_},
+                      visible);
     paint(canvas);
   }
   XCopyArea(display_, surface->back, surface->window, gc_, visible.left, visible.top,

@@ -53,6 +53,7 @@ struct TX11Surface {
   // The back buffer: every paint goes here, Expose copies from here.
   Pixmap back = 0;
   XftDraw* draw = nullptr;
+  std::optional<TRect> text_clip;  // the clip `draw` holds, when known
   std::unique_ptr<TX11Pictures> pictures;
   std::unique_ptr<TX11Pictures> icon;  // the window's icon, in the screen's depth as ICCCM asks
 

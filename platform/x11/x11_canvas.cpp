@@ -11,29 +11,29 @@ XRectangle ToXRectangle(const TRect& r) {
 }  // namespace
 
 TX11Canvas::TX11Canvas(const TX11PaintTarget& target, const TRect& area)
-    : target_(target), area_(area) {
-  ClipToArea();
-  ClipTextTo(area_);
-}
+    : target_(target), area_(area) {}
 
 TX11Canvas::~TX11Canvas() {
-  XSetClipMask(target_.display, target_.gc, None);
-  XftDrawSetClip(target_.draw, nullptr);
+  UnmaskGc();
 }
 
-void TX11Canvas::ClipToArea() {
-  XRectangle rect = ToXRectangle(area_);
-  XSetClipRectangles(target_.display, target_.gc, 0, 0, &rect, 1, Unsorted);
+void TX11Canvas::UnmaskGc() {
+  if (mask_ == None) return;
+  XSetClipMask(target_.display, target_.gc, None);
+  mask_ = None;
 }
 
 void TX11Canvas::ClipTextTo(const TRect& r) {
+  if (target_.text_clip == r) return;
   XRectangle rect = ToXRectangle(r);
   XftDrawSetClipRectangles(target_.draw, 0, 0, &rect, 1);
+  target_.text_clip = r;
 }
 
 void TX11Canvas::FillRect(const TRect& r, TRgb colour) {
   TRect visible = r.Intersect(area_);
   if (visible.Empty()) return;
+  UnmaskGc();
   XSetForeground(target_.display, target_.gc, target_.format.Pixel(colour));
   XFillRectangle(target_.display, target_.drawable, target_.gc, visible.left, visible.top,
                  visible.Width(), visible.Height());
@@ -44,15 +44,18 @@ void TX11Canvas::DrawPixels(int x, int y, const TPixels& pixels) {
   TRect visible = TRect::FromSize(x, y, pixels.width, pixels.height).Intersect(area_);
   if (visible.Empty()) return;
   const TX11Picture& picture = target_.pictures.Get(pixels);
-  // The GC holds one clip: a masked picture trades the area's rectangle for its mask and
-  // keeps to the area by copying only the visible part.
-  if (picture.mask != None) {
+  // A masked picture clips the GC by its mask; the copy keeps to the area by copying only
+  // the visible part.
+  if (picture.mask == None) {
+    UnmaskGc();
+  } else if (mask_ != picture.mask || mask_at_ != TPoint{x, y}) {
     XSetClipMask(target_.display, target_.gc, picture.mask);
     XSetClipOrigin(target_.display, target_.gc, x, y);
+    mask_ = picture.mask;
+    mask_at_ = {x, y};
   }
   XCopyArea(target_.display, picture.pixmap, target_.drawable, target_.gc, visible.left - x,
             visible.top - y, visible.Width(), visible.Height(), visible.left, visible.top);
-  if (picture.mask != None) ClipToArea();
 }
 
 void TX11Canvas::DrawText(int x, int y, const TFontRequest& font, TRgb colour,
@@ -64,7 +67,6 @@ void TX11Canvas::DrawText(int x, int y, const TFontRequest& font, TRgb colour,
   ClipTextTo(visible);
   XftDrawStringUtf8(target_.draw, target_.fonts.Colour(colour), xft_font, x, y + xft_font->ascent,
                     reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
-  ClipTextTo(area_);
 }
 
 }  // namespace forms

@@ -10,6 +10,8 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
+#include <optional>
+
 namespace forms {
 
 struct TX11PaintTarget {
@@ -17,6 +19,9 @@ struct TX11PaintTarget {
   GC gc;
   Drawable drawable;
   XftDraw* draw;  // on `drawable`
+  // The clip `draw` holds, kept from paint to paint so that it is set only when it changes;
+  // nullopt: not known.
+  std::optional<TRect>& text_clip;
   TX11Fonts& fonts;
   TX11Pictures& pictures;
   const TX11PixelFormat& format;
@@ -24,7 +29,8 @@ struct TX11PaintTarget {
 
 class TX11Canvas final : public TCanvas {
  public:
-  // Clips everything to `area` until the canvas goes.
+  // Clips everything to `area`: fills and copies by their own rectangles, text by the
+  // draw's clip. The GC keeps no clip beyond the canvas's life.
   TX11Canvas(const TX11PaintTarget& target, const TRect& area);
   ~TX11Canvas() override;
   TX11Canvas(const TX11Canvas&) = delete;
@@ -36,11 +42,14 @@ class TX11Canvas final : public TCanvas {
                 const TRect& clip) override;
 
  private:
-  void ClipToArea();
   void ClipTextTo(const TRect& r);
+  void UnmaskGc();
 
   TX11PaintTarget target_;
   TRect area_;
+  // The mask the GC holds, and where: set by a masked picture, kept for the next one.
+  Pixmap mask_ = None;
+  TPoint mask_at_;
 };
 
 }  // namespace forms

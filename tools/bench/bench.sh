@@ -7,6 +7,8 @@
 #
 # BENCH_RUNS (5): runs of each program. BENCH_WINDOW (60): seconds of each measuring window.
 # BENCH_SOAK (600): seconds of the long run with a sped-up clock, beside the rest (0: none).
+# BENCH_PROBE_WINDOW (20): seconds of each window of the per-tick probes (tick_probe.sh), in
+# which each clock and the floor program (floor_clock) run alone on a server of their own.
 # BENCH_CPUS ("A,B"): the measured clocks run on CPU B, the X servers, the tray hosts and the
 # rest on CPU A; by default the last two CPUs this process may use.
 #
@@ -23,6 +25,9 @@ BUILD=$(realpath "${1:?usage: bench.sh BUILD_DIR}")
 QUORVEL=$BUILD/quorvel
 FIRST_MAP=$BUILD/tools/bench/first_map
 REFRESH_COST=$BUILD/tools/bench/refresh_cost
+FLOOR=$BUILD/tools/bench/floor_clock
+PROBE=$(dirname "$0")/tick_probe.sh
+PROBE_WINDOW=${BENCH_PROBE_WINDOW:-20}
 RUNS=${BENCH_RUNS:-5}
 WINDOW=${BENCH_WINDOW:-60}
 SOAK=${BENCH_SOAK:-600}
@@ -33,7 +38,7 @@ XCLOCK=(xclock -digital -update 1)
 source "$(dirname "$0")/../faked_clock.sh"
 FAKETIME_LIB=$(libfaketime_path) || exit 1
 unset FAKETIME LD_PRELOAD DONT_FAKE_MONOTONIC NO_FAKE_STAT
-for f in "$QUORVEL" "$FIRST_MAP" "$REFRESH_COST"; do
+for f in "$QUORVEL" "$FIRST_MAP" "$REFRESH_COST" "$FLOOR"; do
   [ -x "$f" ] || { echo "bench: $f is missing; build first" >&2; exit 1; }
 done
 
@@ -310,6 +315,36 @@ for ((run = 1; run <= RUNS; run++)); do
   echo "bench: run $run of $RUNS done"
 done
 
+# A tick on a server of its own: each clock and the floor alone, in turn, the order rotated;
+# the server's CPU, the client's, the wire. Then once each under callgrind.
+probe_command() {
+  case $1 in
+  quorvel) echo "$QUORVEL" ;;
+  xclock) echo "${XCLOCK[@]}" ;;
+  floor) echo "$FLOOR" ;;
+  esac
+}
+probe_order() {
+  case $(($1 % 3)) in
+  1) echo quorvel xclock floor ;; 2) echo xclock floor quorvel ;; *) echo floor quorvel xclock ;;
+  esac
+}
+for ((run = 1; run <= RUNS; run++)); do
+  for program in $(probe_order "$run"); do
+    # shellcheck disable=SC2046
+    PROBE_WINDOW=$PROBE_WINDOW PROBE_CPUS="$CPU_REST,$CPU_CLOCKS" "$PROBE" "$BUILD" -- \
+      $(probe_command "$program") >"$TMP/probe.$program.$run"
+  done
+  PROBE_WINDOW=$PROBE_WINDOW PROBE_CPUS="$CPU_REST,$CPU_CLOCKS" "$PROBE" "$BUILD" --tray -- \
+    "$TRAY_QUORVEL" >"$TMP/probe.docked.$run"
+  echo "bench: probe run $run of $RUNS done"
+done
+for program in quorvel xclock floor; do
+  # shellcheck disable=SC2046
+  PROBE_WINDOW=$PROBE_WINDOW PROBE_CPUS="$CPU_REST,$CPU_CLOCKS" "$PROBE" "$BUILD" --callgrind -- \
+    $(probe_command "$program") >"$TMP/probe.$program.callgrind"
+done
+
 wait "$COUNTER"
 if [ -n "$SOAK_PID" ]; then
   echo "bench: waiting for the end of the $SOAK s run"
@@ -371,6 +406,40 @@ quorvel_row() { # quorvel_row LABEL PROGRAM FIGURE DECIMALS
   echo "| $1 | $(cell "${q[@]}" "$4") | | |"
 }
 
+# probed PROGRAM KEY: one value per run; a derived KEY: cpu_wakeup, the client's CPU a wake-up.
+probed() {
+  local run
+  for ((run = 1; run <= RUNS; run++)); do
+    awk -v k="$2" '{ v[$1] = $2 } END {
+      if (k == "cpu_wakeup") printf "%.1f\n", (v["client_wakeups"] > 0 ? v["client_cpu_us"] / v["client_wakeups"] : 0)
+      else if (k == "cpu_minute") printf "%.2f\n", v["client_cpu_us"] * 60 / 1000
+      else if (k == "server_minute") printf "%.2f\n", v["server_cpu_us"] * 60 / 1000
+      else print v[k] + 0 }' "$TMP/probe.$1.$run"
+  done
+}
+probe_row() { # probe_row LABEL KEY DECIMALS: Quorvel, xclock, ratio, floor, Quorvel/floor
+  local q x f
+  read -r -a q < <(probed quorvel "$2" | stats)
+  read -r -a x < <(probed xclock "$2" | stats)
+  read -r -a f < <(probed floor "$2" | stats)
+  echo "| $1 | $(cell "${q[@]}" "$3") | $(cell "${x[@]}" "$3") | $(ratio "${q[0]}" "${x[0]}") |" \
+    "$(cell "${f[@]}" "$3") | $(ratio "${q[0]}" "${f[0]}") |"
+}
+docked_row() { # docked_row LABEL KEY DECIMALS: docked Quorvel against undocked xclock
+  local q x
+  read -r -a q < <(probed docked "$2" | stats)
+  read -r -a x < <(probed xclock "$2" | stats)
+  echo "| $1 | $(cell "${q[@]}" "$3") | $(cell "${x[@]}" "$3") | $(ratio "${q[0]}" "${x[0]}") | | |"
+}
+callgrind_row() { # callgrind_row LABEL KEY: one run each under callgrind
+  local q x f
+  q=$(awk -v k="$2" '$1 == k { print $2 }' "$TMP/probe.quorvel.callgrind")
+  x=$(awk -v k="$2" '$1 == k { print $2 }' "$TMP/probe.xclock.callgrind")
+  f=$(awk -v k="$2" '$1 == k { print $2 }' "$TMP/probe.floor.callgrind")
+  echo "| $1 | ${q:--} | ${x:--} | $(ratio "${q:-0}" "${x:-0}") | ${f:--} | $(ratio "${q:-0}" "${f:-0}") |"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b != 0) printf "%.2fx", a / b; else print "-" }'; }
+
 read -r refresh_all refresh_logic <"$TMP/refresh"
 {
   echo "Taken $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs, kernel $(uname -r), load" \
@@ -417,6 +486,26 @@ read -r refresh_all refresh_logic <"$TMP/refresh"
       "VmRSS, Pss, Private_Dirty at 5 s and at the end (kB) | $r0 → $r1, $p0 → $p1," \
       "$d0 → $d1 | | |"
   fi
+  echo
+  echo "Each program alone on a server of its own ($PROBE_WINDOW s windows after 5 s; the" \
+    "docked Quorvel with trayer on its server, against xclock undocked):"
+  echo
+  echo "| figure | Quorvel | xclock | Quorvel/xclock | floor | Quorvel/floor |"
+  echo "|---|---|---|---|---|---|"
+  probe_row "client CPU a wake-up (µs)" cpu_wakeup 1
+  probe_row "client CPU a minute (ms)" cpu_minute 2
+  probe_row "the X server's CPU a minute (ms, its schedstat)" server_minute 2
+  probe_row "requests to the X server a second (one drawing tick)" wire_requests 1
+  probe_row "bytes to the X server a second" wire_bytes 0
+  docked_row "docked in trayer: client CPU a minute (ms)" cpu_minute 2
+  docked_row "docked in trayer: the X server's CPU a minute (ms)" server_minute 2
+  docked_row "docked in trayer: requests a second" wire_requests 1
+  docked_row "docked in trayer: bytes a second" wire_bytes 0
+  callgrind_row "instructions a tick (callgrind, one run)" Ir_tick
+  callgrind_row "code lines (64 B) run a tick, all objects" code_lines_tick
+  callgrind_row "code pages run a tick, all objects" code_pages_tick
+  callgrind_row "code lines run a tick, the program's own file" own_code_lines_tick
+  callgrind_row "code pages run a tick, the program's own file" own_code_pages_tick
 } >"$BUILD/bench.md"
 cat "$BUILD/bench.md"
 echo

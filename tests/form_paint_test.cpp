@@ -1,0 +1,183 @@
+// What a form paints when a part of it changes: the changed label alone, from the topmost
+// opaque control over the part, and still the same pixels as a whole repaint.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/widgets/description.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/label.h"
+
+namespace forms {
+namespace {
+
+// The clock's face: a picture under two opaque labels that overlap by one column.
+const char kFace[] = R"(TFaceForm Face {
+  ClientWidth = 196
+  ClientHeight = 38
+  Color = clInfoBk
+  TImage Picture {
+    Left = 0
+    Top = 0
+    Width = 196
+    Height = 38
+    Picture = "clock_face.bmp"
+  }
+  TLabel Days {
+    Left = 30
+    Top = 3
+    Width = 67
+    Height = 32
+    AutoSize = false
+    Caption = "2001"
+    Color = cl3DDkShadow
+    Font.Color = clYellow
+    Font.Height = 27
+  }
+  TLabel HMS {
+    Left = 96
+    Top = 3
+    Width = 96
+    Height = 32
+    AutoSize = false
+    Caption = "00:00:00"
+    Color = cl3DDkShadow
+    Font.Color = clYellow
+    Font.Height = 27
+  }
+})";
+
+class TFaceForm : public TForm {
+ public:
+  explicit TFaceForm(TComponent* owner) : TForm(owner) {}
+  const char* ClassName() const override { return "TFaceForm"; }
+};
+
+// Every drawing call, as a line: what, where, and the text.
+class TRecordingCanvas : public TCanvas {
+ public:
+  void FillRect(const TRect& r, TRgb colour) override {
+    calls.push_back("fill " + Box(r) + " " + std::to_string(colour.r) + "," +
+                    std::to_string(colour.g) + "," + std::to_string(colour.b));
+  }
+  void DrawPixels(int x, int y, const TPixels& p) override {
+    calls.push_back("pixels " + Box(TRect::FromSize(x, y, p.width, p.height)));
+  }
+  void DrawText(int x, int y, const TFontRequest&, TRgb, std::string_view text,
+                const TRect& clip) override {
+    calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::string(text) + " in " + Box(clip));
+  }
+  static std::string Box(const TRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+  }
+  std::vector<std::string> calls;
+};
+
+class FormPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = new TFaceForm(&app_);
+    form_->ReadDescription(ParseDescription(kFace, "face"), "face");
+    days_ = dynamic_cast<TLabel*>(form_->FindComponent("Days"));
+    hms_ = dynamic_cast<TLabel*>(form_->FindComponent("HMS"));
+    ASSERT_TRUE(days_ && hms_);
+    form_->Show();
+    app_.ProcessMessages();
+  }
+  // The calls that paint what is invalid now.
+  std::vector<std::string> Paint() {
+    TRecordingCanvas canvas;
+    form_->PaintArea(canvas, form_->InvalidArea());
+    return canvas.calls;
+  }
+  const TPixels& Shown() { return display_.Surface(form_->Handle())->raster; }
+
+  THeadlessBackend display_;
+  TApplication app_{display_};
+  TFaceForm* form_ = nullptr;
+  TLabel* days_ = nullptr;
+  TLabel* hms_ = nullptr;
+};
+
+// A tick changes the time, once a day the days too: each label paints itself alone, over
+// its own box, with nothing under it drawn again and the other label left alone.
+TEST_F(FormPaint, AChangedLabelRepaintsItselfAlone) {
+  const std::string label_fill = " 64,64,64";  // cl3DDkShadow
+  struct Case {
+    const char* change;
+    const char* days;
+    const char* hms;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"the time",
+       "2001",
+       "23:59:58",
+       {"fill 96,3-192,35" + label_fill, "text 96,3 23:59:58 in 96,3-192,35"}},
+      {"the days",
+       "2000",
+       "23:59:58",
+       {"fill 30,3-97,35" + label_fill, "text 30,3 2000 in 30,3-97,35"}},
+      {"both",
+       "1999",
+       "23:59:57",
+       {"fill 30,3-97,35" + label_fill, "text 30,3 1999 in 30,3-97,35",
+        "fill 96,3-192,35" + label_fill, "text 96,3 23:59:57 in 96,3-192,35"}},
+      {"nothing", "1999", "23:59:57", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    days_->SetCaption(c.days);
+    hms_->SetCaption(c.hms);
+    EXPECT_EQ(Paint(), c.calls);
+  }
+  // The days' column under the time's label is not part of the days' change.
+  days_->SetCaption("12");
+  EXPECT_EQ(form_->InvalidArea(), TRect::FromSize(30, 3, 66, 32));
+}
+
+// However the parts are cut, what shows is what a whole repaint shows: a label hidden and
+// shown again, moved over either side of the other, changed with the other.
+TEST_F(FormPaint, PaintsTheSamePixelsAsAWholeRepaint) {
+  const std::vector<std::function<void()>> steps = {
+      [&] { hms_->SetCaption("12:34:56"); },
+      [&] { days_->SetCaption("365"); },
+      [&] { days_->SetVisible(false); },
+      [&] { hms_->SetCaption("12:34:55"); },
+      [&] { days_->SetVisible(true); },
+      [&] { hms_->SetBounds(90, 3, 96, 32); },
+      [&] { days_->SetCaption("1"); },
+      // The days painted whole within an area that reaches over the time's label.
+      [&] {
+        days_->SetCaption("22");
+        form_->InvalidateRect(TRect::FromSize(192, 0, 4, 38));
+      },
+      // The time's label over the left of the days.
+      [&] { hms_->SetBounds(20, 3, 40, 32); },
+      [&] { days_->SetCaption("12345"); },
+      [&] { hms_->SetBounds(90, 3, 96, 32); },
+      [&] { hms_->SetVisible(false); },
+      [&] {
+        hms_->SetVisible(true);
+        days_->SetCaption("12345");
+      },
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i]();
+    app_.ProcessMessages();
+    TPixels incremental = Shown();
+    form_->Invalidate();
+    app_.ProcessMessages();
+    EXPECT_TRUE(Shown().argb == incremental.argb);
+  }
+}
+
+}  // namespace
+}  // namespace forms
