@@ -16,6 +16,7 @@
 #include "platform/core/font_request.h"
 #include "platform/core/geometry.h"
 #include "platform/core/input.h"
+#include "platform/core/native_calls.h"
 #include "platform/core/pixels.h"
 #include "platform/core/system.h"
 #include "platform/core/tray.h"
@@ -144,6 +145,10 @@ class TBackend : public TTrayIcons {
   // display that is gone ends the process with a message and exit code 1: nothing is
   // unsaved then, since settings are written only by Exit.
   virtual void WaitForEvents(int timeout_ms) = 0;
+
+  // The window system's own menus, colour chooser, message boxes, shell icons and window
+  // calls, where it has them and the library should use them; null: the library's own.
+  virtual TNativeCalls* NativeCalls() { return nullptr; }
 };
 
 }  // namespace forms

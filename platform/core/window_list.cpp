@@ -1,6 +1,7 @@
 #include "platform/core/window_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/core/application.h"
@@ -161,17 +162,19 @@ void TWindowList::BeginModal(TWindow* dialog) {
 }
 
 void TWindowList::EndModal(TWindow* dialog) {
-  auto it = std::find_if(modal_stack_.begin(), modal_stack_.end(),
+  // The innermost first: the window system's own dialogs all stand as null, and may nest.
+  auto it = std::find_if(modal_stack_.rbegin(), modal_stack_.rend(),
                          [dialog](const auto& entry) { return entry.first == dialog; });
-  if (it == modal_stack_.end()) return;
+  if (it == modal_stack_.rend()) return;
   for (TWindow* w : it->second) w->enabled_ = true;
-  modal_stack_.erase(it);
+  modal_stack_.erase(std::next(it).base());
 }
 
 void TWindowList::BringModalToFront() {
   if (modal_stack_.empty()) return;
   TWindow* dialog = modal_stack_.back().first;
-  if (!dialog->Visible()) return;
+  // The window system brings its own dialogs forward itself.
+  if (!dialog || !dialog->Visible()) return;
   if (Iconic(dialog->Handle())) {
     SetIconic(dialog->Handle(), false);
     backend_.ShowSurface(dialog->Handle(), false);

@@ -54,7 +54,8 @@ class TWindowList {
   TWindow* CaptureForm() const { return capture_form_; }
   TComponent* CaptureControl() const { return capture_control_; }
 
-  // While a modal dialog runs the program's other windows take no input.
+  // While a modal dialog runs the program's other windows take no input. A dialog of the
+  // window system's own (a native message box) is null here.
   void BeginModal(TWindow* dialog);
   void EndModal(TWindow* dialog);
   // A press on a window that a modal dialog disables, or the window system focusing one:

@@ -83,6 +83,10 @@ class THeadlessBackend : public TBackend {
   // The surface the program last asked to have the keyboard focus.
   TSurfaceId FocusAsked() const { return focus_asked_; }
 
+  // Offers the window system's own menus, dialogs, shell icons and window calls; null (as
+  // at first) leaves them to the library, as on X11.
+  void OfferNativeCalls(TNativeCalls* calls) { native_calls_ = calls; }
+
   // Make the window system refuse keep-above requests.
   bool refuse_above = false;
   // The frame a window manager draws round a dialog.
@@ -115,6 +119,7 @@ class THeadlessBackend : public TBackend {
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   TSystem& System() override { return system_; }
   void WaitForEvents(int timeout_ms) override;
+  TNativeCalls* NativeCalls() override { return native_calls_; }
 
  private:
   TSurfaceId Target(TPoint screen) const;
@@ -123,6 +128,7 @@ class THeadlessBackend : public TBackend {
 
   TSize screen_;
   TBackendEvents* sink_ = nullptr;
+  TNativeCalls* native_calls_ = nullptr;
   std::map<TSurfaceId, TSurface> surfaces_;
   std::vector<TSurfaceId> stacking_;  // front first
   std::optional<TSurfaceId> grab_;

@@ -1,6 +1,8 @@
 // The colour dialog component of a form.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
@@ -18,6 +20,15 @@ class TColorDialog : public TComponent {
   // Opens the chooser with Color selected; true and the new Color when the user confirms.
   bool Execute();
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;
+  // The window system's chooser's row of custom colours, kept from one Execute to the next.
+  const std::array<uint32_t, 16>& CustomColors() const { return custom_colors_; }
+
+ private:
+  std::array<uint32_t, 16> custom_colors_ = [] {
+    std::array<uint32_t, 16> blank;
+    blank.fill(clWhite);
+    return blank;
+  }();
 };
 
 }  // namespace forms

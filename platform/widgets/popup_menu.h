@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/geometry.h"
+#include "platform/core/native_calls.h"
 
 namespace forms {
 
@@ -42,12 +43,16 @@ class TPopupMenu : public TComponent {
   void Popup(int x, int y);
   // The screen point of the last Popup call.
   TPoint PopupPoint() const { return popup_point_; }
-  // The menu window while the menu is open, else null.
+  // The menu window while the library's own menu is open, else null.
   TMenuWindow* Window() const { return window_; }
 
   bool ReadProperty(const std::string& name, const TValue& value, const TReader& reader) override;
 
  private:
+  // The library's own menu, or the window system's; the chosen item, null when dismissed.
+  TMenuItem* Track(TPoint at);
+  TMenuItem* TrackNative(TNativeCalls& native, TPoint at);
+
   std::vector<TMenuItem*> items_;
   TPoint popup_point_;
   TMenuWindow* window_ = nullptr;

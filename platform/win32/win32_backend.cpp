@@ -78,7 +78,10 @@ std::unique_ptr<TBackend> CreateWin32Backend(TWin32System& system, std::string& 
 }
 
 TWin32Backend::TWin32Backend(TWin32System& system, HINSTANCE instance, ATOM window_class)
-    : system_(system), instance_(instance), class_(window_class) {}
+    : system_(system),
+      instance_(instance),
+      class_(window_class),
+      native_calls_(MakeWin32NativeCalls(*this)) {}
 
 TWin32Backend::~TWin32Backend() {
   // Owned windows go with their owner: the others first, the application window last.

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/core/backend.h"
+#include "platform/win32/native_calls.h"
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_focus_requests.h"
 #include "platform/win32/win32_fonts.h"
@@ -63,6 +64,9 @@ class TWin32Backend final : public TBackend, public TWin32Host {
   void TrayRemove(uint32_t) override {}
   TSystem& System() override { return system_; }
   void WaitForEvents(int timeout_ms) override;
+  // The program's menus, colour chooser, message boxes, tray icons and window calls go to
+  // Windows itself (win32/native_calls.h).
+  TNativeCalls* NativeCalls() override { return native_calls_.get(); }
 
   // TWin32Host
   HWND NativeWindow(uint32_t handle) override;
@@ -109,6 +113,8 @@ class TWin32Backend final : public TBackend, public TWin32Host {
   TSurfaceId grabbing_ = 0;  // the surface all input goes to (an open menu)
   int placing_ = 0;          // inside the program's own SetWindowPos: not the user's move
   int native_loops_ = 0;     // native modal loops running, innermost last
+  int dispatching_ = 0;      // inside the wait's DispatchMessage: what comes is news
+  std::unique_ptr<TNativeCalls> native_calls_;
 };
 
 }  // namespace forms

@@ -130,7 +130,11 @@ LRESULT TWin32Backend::OnSurfaceMessage(TWin32Surface& surface, UINT msg, WPARAM
       return 0;
     case WM_SETFOCUS:
       focused_ = surface.id;
-      if (surface.kind != TSurfaceKind::kMenu && focus_requests_.News(surface.id)) {
+      // Only what comes from the queue can be the user's or the system's doing: a focus
+      // moved inside a call of the program's (the backend's, or a native window call of the
+      // program's own) is its own.
+      if (surface.kind != TSurfaceKind::kMenu && focus_requests_.News(surface.id) &&
+          dispatching_ > 0) {
         report.kind = TWin32Report::Kind::kFocus;
         reports_.Add(report);
       }
@@ -212,11 +216,11 @@ void TWin32Backend::OnMouse(TWin32Surface& surface, UINT msg, LPARAM lparam) {
   reports_.Add(report);
 }
 
-// A move the program did not make itself: the user dragged a dialog by its caption, or the
-// system put the window back on the screen.
+// A move the program did not make itself, which comes from the queue: the user dragged a
+// dialog by its caption (Windows' move loop runs inside the dispatch of the press).
 void TWin32Backend::OnPositionChanged(TWin32Surface& surface, const WINDOWPOS& position) {
-  if (placing_ > 0 || (position.flags & SWP_NOMOVE) || surface.iconic || IsIconic(surface.hwnd) ||
-      surface.kind == TSurfaceKind::kApplication) {
+  if (placing_ > 0 || dispatching_ == 0 || (position.flags & SWP_NOMOVE) || surface.iconic ||
+      IsIconic(surface.hwnd) || surface.kind == TSurfaceKind::kApplication) {
     return;
   }
   TPoint now{position.x, position.y};
