@@ -68,9 +68,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
                   libfontconfig-dev libgtest-dev
 # The Windows build and Wine to run it (32-bit, from the i386 architecture).
 WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
-# The program's run under Wine: a virtual X server, the faked date for 32-bit Wine, a tray
-# host, the pointer, screenshots, and the compiler of the face reader.
-WINDOWS_RUN_PACKAGES := xvfb libfaketime:i386 trayer xdotool x11-utils imagemagick g++
+# The program's run under Wine: a virtual X server, a tray host, the pointer and screenshots.
+WINDOWS_RUN_PACKAGES := xvfb trayer xdotool x11-utils imagemagick
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.

@@ -4,10 +4,12 @@
 # otherwise rebuild its caches at every start), and so does the monotonic clock the
 # program's timers run on. Sourced by tools/run.sh and the end-to-end tests.
 
-# The library's path, or nothing (with a message) when it is not installed.
+# The library's path, or nothing (with a message) when it is not installed. The machine's own
+# architecture first: another's (i386, for 32-bit Wine) cannot be loaded into the program.
 libfaketime_path() {
   local lib
-  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+  for lib in "/usr/lib/$(uname -m)-linux-gnu/faketime/libfaketime.so.1" \
+    /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -r "$lib" ] && { echo "$lib"; return 0; }
   done
   echo "libfaketime is not installed (Debian package libfaketime)" >&2
