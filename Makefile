@@ -7,7 +7,8 @@ FAKETIME ?=
 # The makes that CMake's build starts in every folder say nothing of entering and leaving it.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build configure run test test-sanitized windows-tests test-windows fuzz bench clean format
+.PHONY: build configure run test test-sanitized windows windows-configure windows-tests test-windows \
+        fuzz bench clean format
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -39,12 +40,18 @@ test-sanitized: packages
 # for 32-bit Windows with mingw-w64 and linked statically; test-windows runs them under Wine
 # in a prefix of its own (tools/test-windows.sh). Part of make test.
 WIN32_DIR ?= build-win32
-windows-tests: packages
+windows-configure: packages
 	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
-	cmake --build $(WIN32_DIR) -j $(JOBS) --target quorvel_tests
+# The program: $(WIN32_DIR)/quorvel.exe, one file that runs on 32-bit and 64-bit Windows.
+windows: windows-configure
+	cmake --build $(WIN32_DIR) -j $(JOBS) --target quorvel
+windows-tests: windows-configure
+	cmake --build $(WIN32_DIR) -j $(JOBS) --target quorvel_tests quorvel
+# The suite under Wine, then the program itself under Wine on a virtual X server.
 test-windows: windows-tests
 	tools/test-windows.sh $(WIN32_DIR)
+	tools/test-windows-exe.sh $(WIN32_DIR)
 
 # Each libFuzzer target for FUZZ_SECONDS, in a clang build of its own; not part of make test.
 FUZZ_DIR ?= build/fuzz
@@ -62,7 +69,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
 # The Windows build and Wine to run it (32-bit, from the i386 architecture), and the virtual
 # X server the suite's real windows are made on.
 WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
-WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb
+# The program's run under Wine: a virtual X server, a tray host, the pointer and screenshots.
+WINDOWS_RUN_PACKAGES := xvfb trayer xdotool x11-utils imagemagick
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.
@@ -85,9 +93,9 @@ asked = $(filter $(1),$(MAKECMDGOALS))
 NEEDED_PACKAGES := $(sort $(BUILD_PACKAGES) \
   $(if $(call asked,run),$(RUNTIME_PACKAGES) $(if $(DISPLAY),,$(NO_DISPLAY_PACKAGES)) \
                          $(if $(FAKETIME),$(FAKETIME_PACKAGES))) \
-  $(if $(call asked,test),$(TEST_PACKAGES) $(WINDOWS_TEST_PACKAGES)) \
-  $(if $(call asked,windows-tests),$(WINDOWS_PACKAGES)) \
-  $(if $(call asked,test-windows),$(WINDOWS_TEST_PACKAGES)) \
+  $(if $(call asked,test),$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_RUN_PACKAGES)) \
+  $(if $(call asked,windows windows-tests),$(WINDOWS_PACKAGES)) \
+  $(if $(call asked,test-windows),$(WINDOWS_PACKAGES) $(WINDOWS_RUN_PACKAGES)) \
   $(if $(call asked,install),$(RUNTIME_PACKAGES)) \
   $(if $(call asked,deb),$(DEB_PACKAGES)) \
   $(if $(call asked,bench),$(BENCH_PACKAGES)) \

@@ -5,12 +5,10 @@
 # program's timers run on. Sourced by tools/run.sh and the end-to-end tests.
 
 # The library's path, or nothing (with a message) when it is not installed.
-# The machine's own architecture's comes first: beside it, Wine's i386 one may be installed,
-# which a 64-bit program cannot preload (and would then run on the real clock).
 libfaketime_path() {
   local lib native
   # The machine's own architecture first: another's (i386, which Wine's programs take) cannot
-  # be preloaded into this one's programs.
+  # be preloaded into this one's programs (which would then run on the real clock).
   native=$(dpkg -L "libfaketime:$(dpkg --print-architecture 2>/dev/null)" 2>/dev/null |
     grep '/libfaketime\.so\.1$')
   for lib in $native /usr/lib/faketime/libfaketime.so.1 /usr/lib/*/faketime/libfaketime.so.1; do

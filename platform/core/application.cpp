@@ -372,6 +372,25 @@ void TApplication::TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButto
   Enqueue(std::move(q));
 }
 
+void TApplication::WindowMessage(TSurfaceId surface, uint32_t msg, uintptr_t wparam,
+                                 intptr_t lparam) {
+  PostMessage(surface, msg, wparam, lparam);
+}
+
+// Never the backend's wait: the window system's own loop is the one that waits.
+int TApplication::Turn() {
+  if (EndedFromOutside()) return -1;
+  QueueDueTimers();
+  while (!queue_.empty() && !terminated_) {
+    TQueued item = std::move(queue_.front());
+    queue_.pop_front();
+    Guard([&] { DispatchQueued(item); });
+    if (queue_.empty()) QueueDueTimers();
+  }
+  PaintPending();
+  return terminated_ ? -1 : MsUntilNextTimer();
+}
+
 void TApplication::TrayLeave(uint32_t icon_key) {
   TQueued q = Report(TQueued::Kind::kTrayLeave, 0);
   q.icon_key = icon_key;

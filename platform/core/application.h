@@ -159,6 +159,8 @@ class TApplication : public TComponent, private TBackendEvents {
   void TrayMouse(uint32_t icon_key, TMouseAction action, TMouseButton button, TPoint screen,
                  const TRect& icon) override;
   void TrayLeave(uint32_t icon_key) override;
+  void WindowMessage(TSurfaceId surface, uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
+  int Turn() override;
 
   TBackend& backend_;
   TWindowList windows_;

@@ -66,7 +66,8 @@ class TCanvas {
                         const TRect& clip) = 0;
 };
 
-// What the backend reports. Every call is made from inside TBackend::WaitForEvents.
+// What the backend reports. Every report is made from inside TBackend::WaitForEvents; only
+// Turn is made from a window system's own loop.
 class TBackendEvents : public TTrayEvents {
  public:
   virtual ~TBackendEvents() = default;
@@ -85,7 +86,18 @@ class TBackendEvents : public TTrayEvents {
   virtual void Moved(TSurfaceId surface, TPoint outer_top_left) = 0;
   // The window manager iconified (minimised) the surface, or brought it back.
   virtual void Iconified(TSurfaceId surface, bool iconic) = 0;
+  // A message the window system sent to the surface's native window (a notification-area
+  // icon's callback message): it reaches the window's message handler in turn, as a posted
+  // message does.
+  virtual void WindowMessage(TSurfaceId surface, uint32_t msg, uintptr_t wparam,
+                             intptr_t lparam) = 0;
   // The tray's reports: TTrayEvents.
+
+  // One turn of the program's loop without waiting, for a window system whose own modal loop
+  // runs instead (a native menu's, a message box's): the timers that are due, what is
+  // queued, then the painting. Returns the milliseconds until the next timer is due, -1 for
+  // none.
+  virtual int Turn() = 0;
 };
 
 // The window system. It carries the notification-area icons too (TTrayIcons).

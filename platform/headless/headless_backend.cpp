@@ -86,6 +86,15 @@ TLocalTime THeadlessBackend::LocalTime() const {
           int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count())};
 }
 
+void THeadlessBackend::SendWindowMessage(TSurfaceId id, uint32_t msg, uintptr_t wparam,
+                                         intptr_t lparam) {
+  if (sink_) sink_->WindowMessage(id, msg, wparam, lparam);
+}
+
+int THeadlessBackend::NativeLoopTurn() {
+  return sink_ ? sink_->Turn() : -1;
+}
+
 void THeadlessBackend::WaitForEvents(int timeout_ms) {
   if (timeout_ms == 0) return;
   if (script_.empty()) {

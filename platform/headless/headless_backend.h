@@ -66,6 +66,11 @@ class THeadlessBackend : public TBackend {
   void TrayInput(uint32_t icon_key, TMouseAction action, TMouseButton button,
                  std::optional<TPoint> at = std::nullopt);
   void TrayLeave(uint32_t icon_key);
+  // A message the window system sends to a surface's native window (a tray icon's callback).
+  void SendWindowMessage(TSurfaceId id, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  // A modal loop of the window system's own (a native menu's) takes one turn of the
+  // program's; what the program answers: the milliseconds until its next timer.
+  int NativeLoopTurn();
 
   // Steps that run, one each time the program waits with nothing to do (inside a menu, a
   // dialog or a message box).

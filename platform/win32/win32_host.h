@@ -3,7 +3,7 @@
 // after <windows.h>: the backend implements it, the native calls use it.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,107 @@
+// The Windows backend's painting, on its back buffer alone (a memory DC needs no display):
+// every call keeps to the area being painted, pictures leave their transparent pixels alone,
+// and a resized buffer keeps what it held.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/win32/win32_canvas.h"
+
+namespace forms {
+namespace {
+
+constexpr uint32_t kBlack = 0x000000, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+uint32_t At(const TWin32BackBuffer& buffer, int x, int y) {
+  return buffer.Row(y)[x] & 0xFFFFFF;
+}
+
+class Win32Canvas : public ::testing::Test {
+ protected:
+  Win32Canvas() { EXPECT_TRUE(buffer.Resize({8, 4})); }
+  TWin32BackBuffer buffer;
+  TWin32Fonts fonts;
+};
+
+TEST_F(Win32Canvas, FillsOnlyTheAreaBeingPainted) {
+  {
+    TWin32Canvas canvas(buffer, fonts, {2, 1, 6, 3});
+    canvas.FillRect({0, 0, 8, 4}, {255, 0, 0});
+  }
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 3;
+      EXPECT_EQ(At(buffer, x, y), inside ? kRed : kBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Win32Canvas, PicturesSkipTransparentPixelsAndKeepToTheArea) {
+  TPixels picture{3, 1, {0x00FFFFFF, 0xFF00FF00, 0x800000FF}};
+  {
+    TWin32Canvas canvas(buffer, fonts, {0, 0, 8, 4});
+    canvas.FillRect({0, 0, 8, 4}, {255, 0, 0});
+  }
+  {
+    TWin32Canvas canvas(buffer, fonts, {0, 0, 4, 4});
+    canvas.DrawPixels(1, 2, picture);  // its third pixel is right of the area
+    canvas.DrawPixels(2, 0, picture);
+  }
+  EXPECT_EQ(At(buffer, 1, 2), kRed) << "alpha 0 leaves the pixel alone";
+  EXPECT_EQ(At(buffer, 2, 2), kGreen);
+  EXPECT_EQ(At(buffer, 3, 2), kBlue) << "any other alpha paints it opaque";
+  EXPECT_EQ(At(buffer, 4, 0), kRed) << "outside the area";
+  EXPECT_EQ(At(buffer, 3, 0), kGreen);
+  // A picture partly off the buffer, to the left and above.
+  {
+    TWin32Canvas canvas(buffer, fonts, {0, 0, 8, 4});
+    canvas.DrawPixels(-1, -1, TPixels{2, 2, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00}});
+  }
+  EXPECT_EQ(At(buffer, 0, 0), kGreen);
+}
+
+TEST_F(Win32Canvas, TextKeepsToItsClipAndTheArea) {
+  {
+    TWin32Canvas canvas(buffer, fonts, {0, 0, 8, 4});
+    canvas.FillRect({0, 0, 8, 4}, {0, 0, 0});
+  }
+  ASSERT_TRUE(buffer.Resize({60, 30}));
+  {
+    TWin32Canvas canvas(buffer, fonts, {0, 0, 40, 30});
+    TFontRequest font{"Arial", 24, true};
+    canvas.DrawText(0, 0, font, {255, 255, 255}, "WWWWW", {0, 0, 20, 30});
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 60; ++x) (x < 20 ? inside : outside) += At(buffer, x, y) != kBlack;
+  }
+  EXPECT_GT(inside, 20) << "the text is drawn";
+  EXPECT_EQ(outside, 0) << "and nowhere past its clip";
+}
+
+TEST_F(Win32Canvas, AResizedBufferKeepsWhatItHeld) {
+  {
+    TWin32Canvas canvas(buffer, fonts, {0, 0, 8, 4});
+    canvas.FillRect({1, 1, 3, 3}, {0, 255, 0});
+  }
+  ASSERT_TRUE(buffer.Resize({12, 6}));
+  EXPECT_EQ(buffer.Size(), (TSize{12, 6}));
+  EXPECT_EQ(At(buffer, 1, 1), kGreen);
+  EXPECT_EQ(At(buffer, 2, 2), kGreen);
+  EXPECT_EQ(At(buffer, 3, 3), kBlack);
+  EXPECT_EQ(At(buffer, 11, 5), kBlack) << "new room is black";
+}
+
+TEST(Win32Fonts, MeasureTextInTheFontAsked) {
+  TWin32Fonts fonts;
+  TFontRequest small{"Arial", 11, false}, large{"Arial", 27, false};
+  TTextExtent a = fonts.Measure(small, "00:00:00"), b = fonts.Measure(large, "00:00:00");
+  EXPECT_GT(a.width, 0);
+  EXPECT_GT(b.width, a.width);
+  EXPECT_GT(b.Height(), a.Height());
+  EXPECT_EQ(fonts.Measure(large, "").width, 0);
+  EXPECT_GT(fonts.Measure(large, "").Height(), 0);
+}
+
+}  // namespace
+}  // namespace forms
