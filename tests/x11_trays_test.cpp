@@ -309,6 +309,8 @@ class TTrayPresses : public TBackendEvents {
     if (action == TMouseAction::kPress) ++presses;
   }
   void TrayLeave(uint32_t) override {}
+  void WindowMessage(TSurfaceId, uint32_t, uintptr_t, intptr_t) override {}
+  int Turn() override { return -1; }
   int presses = 0;
 };
 
