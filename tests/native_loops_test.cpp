@@ -51,6 +51,16 @@ TEST(NativeLoopTurn, HandlesWhatIsQueued) {
   EXPECT_EQ(seen, (std::vector<uintptr_t>{1, 2}));
 }
 
+// A quit asked in a turn (Exit chosen while a native box is up) tells the window system to
+// close its loop, as the program's own modal loops close at a quit.
+TEST(NativeLoopTurn, TellsTheLoopToCloseOnceTheProgramEnds) {
+  TScenario s(kDay);
+  ASSERT_TRUE(s.Start());
+  s.App().PostCall([&] { s.App().PostQuitMessage(0); });
+  EXPECT_EQ(s.Display().NativeLoopTurn(), TBackendEvents::kTurnEnded);
+  EXPECT_EQ(s.Display().NativeLoopTurn(), TBackendEvents::kTurnEnded) << "and stays ended";
+}
+
 // A tray icon's callback message, sent by the shell to the window's native window, reaches
 // the form's message handler from the queue, after what came before it, with what it carried.
 TEST(WindowMessage, ReachesTheFormsHandlerInTurn) {

@@ -379,7 +379,7 @@ void TApplication::WindowMessage(TSurfaceId surface, uint32_t msg, uintptr_t wpa
 
 // Never the backend's wait: the window system's own loop is the one that waits.
 int TApplication::Turn() {
-  if (EndedFromOutside()) return -1;
+  if (EndedFromOutside()) return kTurnEnded;
   QueueDueTimers();
   while (!queue_.empty() && !terminated_) {
     TQueued item = std::move(queue_.front());
@@ -388,7 +388,7 @@ int TApplication::Turn() {
     if (queue_.empty()) QueueDueTimers();
   }
   PaintPending();
-  return terminated_ ? -1 : MsUntilNextTimer();
+  return terminated_ ? kTurnEnded : MsUntilNextTimer();
 }
 
 void TApplication::TrayLeave(uint32_t icon_key) {

@@ -96,7 +96,9 @@ class TBackendEvents : public TTrayEvents {
   // One turn of the program's loop without waiting, for a window system whose own modal loop
   // runs instead (a native menu's, a message box's): the timers that are due, what is
   // queued, then the painting. Returns the milliseconds until the next timer is due, -1 for
-  // none.
+  // none, or kTurnEnded once the program is ending (a quit, an end request from outside): the
+  // window system's loop is then to be closed, as the program's own modal loops close then.
+  static constexpr int kTurnEnded = -2;
   virtual int Turn() = 0;
 };
 

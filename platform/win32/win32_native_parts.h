@@ -33,6 +33,10 @@ int ShowNativeMessageBox(TWin32Host& host, uint32_t owner, const std::string& te
 // The shell's first, 88-byte record of the program's.
 ::NOTIFYICONDATAA NativeNotifyRecord(TWin32Host& host, const TNotifyRecord& record);
 
+// Closes the system's modal loops this thread runs (a popup menu, a message box, the colour
+// chooser) as if dismissed: the program is ending and they would wait for the user.
+void CloseNativeLoops();
+
 // A band (HWND_TOPMOST, HWND_NOTOPMOST) or a window of the program's.
 ::HWND NativeInsertAfter(TWin32Host& host, uint32_t insert_after);
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/scope_exit.h"
 #include "platform/win32/win32_backend_impl.h"
+#include "platform/win32/win32_native_parts.h"
 
 namespace forms {
 namespace {
@@ -82,6 +83,7 @@ void TWin32Backend::TakeTurn() {
   TWin32Surface* application = ApplicationSurface();
   if (!application) return;
   const int next = native_loops_ > 0 && sink_ ? sink_->Turn() : -1;
+  if (next == TBackendEvents::kTurnEnded) CloseNativeLoops();
   if (next < 0) {
     KillTimer(application->hwnd, kTurnTimer);
   } else {

@@ -258,6 +258,27 @@ TEST_F(Win32NativeCalls, TheChooserOpensWithTheColourPlacedAndGivesBackTheChoice
   }
 }
 
+// The program ending while a loop of the system's is up (an end request from outside) closes
+// that loop as a dismissal, so the program does not wait for the user to end.
+TEST_F(Win32NativeCalls, EachLoopClosesWhenTheProgramEnds) {
+  {
+    TInsideTheLoop end([] { CloseNativeLoops(); });
+    EXPECT_EQ(ShowNativeMessageBox(host, kProgramWindow, "text", "caption", MB_OKCANCEL), IDCANCEL);
+  }
+  {
+    TInsideTheLoop end([] { CloseNativeLoops(); });
+    uint32_t colour = 0x008000;
+    std::array<uint32_t, 16> custom{};
+    EXPECT_FALSE(ChooseNativeColour(host, kProgramWindow, colour, custom));
+    EXPECT_EQ(colour, 0x008000u);
+  }
+  {
+    TInsideTheLoop end([] { CloseNativeLoops(); });
+    EXPECT_EQ(TrackNativeMenu(host, kProgramWindow, {{"On Top"}, {"Exit"}}, {10, 10}), -1);
+  }
+  EXPECT_EQ(host.modal_calls, 3);
+}
+
 TEST_F(Win32NativeCalls, TheShellsRecordIsTheFirst88BytesOfTheProgramsIcon) {
   TPixels picture;
   const std::string tip(70, 't');
