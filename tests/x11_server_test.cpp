@@ -8,6 +8,7 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
+#include "tests/private_xvfb.h"
 
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -26,36 +27,15 @@ namespace {
 class X11ServerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = fork();
-    if (server_ == 0) {
-      close(fds[0]);
-      // Not holding the test's output open, and ending with the test even if it crashes.
-      int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t got = server_ > 0 ? read(fds[0], number, sizeof number - 1) : 0;
-    close(fds[0]);
-    if (got > 0) display_ = XOpenDisplay((":" + std::string(number, got - 1)).c_str());
+    std::string name = server_.Start();
+    if (!name.empty()) display_ = XOpenDisplay(name.c_str());
     InstallX11ErrorHandlers();  // Xlib's own would end the test at the first error
   }
 
   static void TearDownTestSuite() {
     if (display_) XCloseDisplay(display_);
     display_ = nullptr;
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
+    server_.Stop();
   }
 
   void SetUp() override {
@@ -78,7 +58,7 @@ class X11ServerTest : public testing::Test {
     return TPixels{side, side, std::vector<uint32_t>(size_t(side) * side, argb)};
   }
 
-  static inline pid_t server_ = 0;
+  static inline quorvel::testing::TPrivateXvfb server_;
   static inline Display* display_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 // After the form library's headers, as Xlib's macros would rewrite their names.
 #include "platform/x11/x11_errors.h"
 #include "tests/fake_watcher.h"
+#include "tests/private_xvfb.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -91,34 +92,11 @@ struct TMouse {
 class X11Trays : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = fork();
-    if (server_ == 0) {
-      close(fds[0]);
-      int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t got = server_ > 0 ? read(fds[0], number, sizeof number - 1) : 0;
-    close(fds[0]);
-    if (got > 0) display_name_ = ":" + std::string(number, got - 1);
+    display_name_ = server_.Start();
     InstallX11ErrorHandlers();
   }
 
-  static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-  }
+  static void TearDownTestSuite() { server_.Stop(); }
 
   void SetUp() override {
     if (display_name_.empty()) GTEST_SKIP() << "no Xvfb to run against";
@@ -178,7 +156,7 @@ class X11Trays : public ::testing::Test {
     });
   }
 
-  static inline pid_t server_ = 0;
+  static inline quorvel::testing::TPrivateXvfb server_;
   static inline std::string display_name_;
   TPrivateBus bus_;
   Display* ours_ = nullptr;

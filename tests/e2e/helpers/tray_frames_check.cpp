@@ -9,6 +9,7 @@
 // the pendulum have. Prints each picture's name with the fewest wrong pixels seen in any
 // screenshot, e.g. "left 0 straight 0 right 82", and exits 0 when each was seen right.
 #include "platform/graphics/picture_decoder.h"
+#include "tests/e2e/helpers/picture_file.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,18 +28,6 @@
 namespace {
 
 constexpr int kLargestDrawn = 256;
-
-bool Load(const char* path, forms::TPixels& out) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  std::string error;
-  if (!forms::DecodePicture(bytes, out, error)) {
-    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
-    return false;
-  }
-  return true;
-}
 
 // A colour cut down to the visual's bits per channel, then placed as the visual places it.
 unsigned long Channel(unsigned value, unsigned long mask) {
@@ -108,7 +97,7 @@ int main(int argc, char** argv) {
   const char* names[] = {"left", "straight", "right"};
   forms::TPixels pictures[3];
   for (int i = 0; i < 3; ++i) {
-    if (!Load(argv[3 + i], pictures[i])) return 2;
+    if (!LoadPicture(argv[3 + i], pictures[i])) return 2;
   }
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;

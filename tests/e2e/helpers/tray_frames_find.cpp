@@ -9,6 +9,7 @@
 // per channel (0 to 255) and where it was, e.g. "left 3 straight 2 right 3 at 1005,5", and
 // exits 0 when each was seen within the tolerance and clearly nearer than the other two.
 #include "platform/graphics/picture_decoder.h"
+#include "tests/e2e/helpers/picture_file.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,18 +32,6 @@ constexpr double kTolerance = 12;
 struct TRgbF {
   double r, g, b, a;
 };
-
-bool Load(const char* path, forms::TPixels& out) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  std::string error;
-  if (!forms::DecodePicture(bytes, out, error)) {
-    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
-    return false;
-  }
-  return true;
-}
 
 // The picture scaled to side x side, each pixel the coverage-weighted mean of the source's
 // (colours weighted by their opacity).
@@ -143,7 +132,7 @@ int main(int argc, char** argv) {
   std::vector<TRgbF> pictures[3];
   for (int i = 0; i < 3; ++i) {
     forms::TPixels picture;
-    if (!Load(argv[4 + i], picture)) return 2;
+    if (!LoadPicture(argv[4 + i], picture)) return 2;
     pictures[i] = Scaled(picture, side);
   }
   Display* display = XOpenDisplay(nullptr);
