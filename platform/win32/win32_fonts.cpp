@@ -1,6 +1,33 @@
 #include "platform/win32/win32_fonts.h"
 
+#include <cstring>
+
 namespace forms {
+
+namespace {
+
+// The narrow faces the clock's labels were laid out to fit ("hh:mm:ss" at 27 pixels in a
+// 96-pixel label), for a system that lacks the face the program names: GDI would put a wide
+// sans in its place (Wine does), which the labels cut off. Linux's backend does the same.
+constexpr const char* kNarrowFaces[] = {"Arial Narrow", "Liberation Sans Narrow"};
+
+HFONT Make(const char* name, int height, bool bold) {
+  // A negative height asks for the character height, the em size the request names.
+  return CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, name);
+}
+
+// Whether GDI gave the face asked for, or put another in its place.
+bool IsFace(HDC dc, HFONT font, const char* name) {
+  HGDIOBJ old = SelectObject(dc, font);
+  char face[LF_FACESIZE] = {};
+  const bool same = GetTextFaceA(dc, LF_FACESIZE, face) > 0 && _stricmp(face, name) == 0;
+  SelectObject(dc, old);
+  return same;
+}
+
+}  // namespace
 
 TWin32Fonts::TWin32Fonts() : measuring_(CreateCompatibleDC(nullptr)) {}
 
@@ -13,10 +40,18 @@ HFONT TWin32Fonts::Font(const TFontRequest& wanted) {
   auto key = std::make_tuple(wanted.name, wanted.height, wanted.bold);
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
-  // A negative height asks for the character height, the em size the request names.
-  HFONT font = CreateFontA(-wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wanted.name.c_str());
+  HFONT font = Make(wanted.name.c_str(), wanted.height, wanted.bold);
+  if (font && measuring_ && !IsFace(measuring_, font, wanted.name.c_str())) {
+    for (const char* narrow : kNarrowFaces) {
+      HFONT other = Make(narrow, wanted.height, wanted.bold);
+      if (other && IsFace(measuring_, other, narrow)) {
+        DeleteObject(font);
+        font = other;
+        break;
+      }
+      if (other) DeleteObject(other);
+    }
+  }
   if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   fonts_[key] = font;
   return font;

@@ -19,7 +19,8 @@ class TWin32Fonts {
   TWin32Fonts(const TWin32Fonts&) = delete;
   TWin32Fonts& operator=(const TWin32Fonts&) = delete;
 
-  // The system's nearest font to the request, by name: GDI maps a name it lacks itself.
+  // The system's font of the request's name; for a name the system lacks, a narrow face
+  // where it has one, else what GDI maps the name to.
   HFONT Font(const TFontRequest& wanted);
   TTextExtent Measure(const TFontRequest& wanted, std::string_view text);
 

@@ -103,5 +103,16 @@ TEST(Win32Fonts, MeasureTextInTheFontAsked) {
   EXPECT_GT(fonts.Measure(large, "").Height(), 0);
 }
 
+// The clock's face font, where the system lacks it (Wine has no face of that name at that
+// size), is a narrow one that keeps "hh:mm:ss" inside its 96-pixel label; a face the system
+// has is taken as it is, wide or not.
+TEST(Win32Fonts, AFaceTheSystemLacksIsANarrowOneTheLabelsFit) {
+  TWin32Fonts fonts;
+  const int label = 96;
+  EXPECT_LE(fonts.Measure({"MS Sans Serif", 27, false}, "00:00:00").width, label);
+  EXPECT_LE(fonts.Measure({"No Such Face Anywhere", 27, false}, "00:00:00").width, label);
+  EXPECT_GT(fonts.Measure({"Liberation Sans", 27, false}, "00:00:00").width, label);
+}
+
 }  // namespace
 }  // namespace forms
