@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace forms {
 
@@ -58,7 +59,10 @@ struct TX11StatusItem::TIcon {
   uint32_t key = 0;
   std::string name;  // the bus name it is registered under
   TPixels picture;
-  std::vector<uint8_t> pixmap;  // the picture in the bus's form, refilled in place
+  // The picture in the bus's form, refilled in place when a host reads it after a change: a
+  // tick's new picture costs nothing where no host shows the item (docked over XEmbed).
+  std::vector<uint8_t> pixmap;
+  bool pixmap_stale = true;
   std::string tip;
   bool shown = false;      // asked for its name, to be registered
   bool owns_name = false;  // the bus gave it the name
@@ -348,13 +352,12 @@ void TX11StatusItem::Set(uint32_t key, const TPixels& picture) {
     slot->key = key;
     slot->name = BusName(key);
     slot->picture = picture;
-    ToNetworkArgb(picture, slot->pixmap);
     if (active_) Show(*slot);
     return;
   }
   if (slot->picture == picture) return;
   slot->picture = picture;
-  ToNetworkArgb(picture, slot->pixmap);
+  slot->pixmap_stale = true;
   if (slot->owns_name) Emit("NewIcon");
 }
 
@@ -444,6 +447,7 @@ int TX11StatusItem::GetProperty(sd_bus* bus, const char*, const char*, const cha
   if (p == "WindowId") return sd_bus_message_append(reply, "i", 0);
   if (p == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
   if (p == "IconPixmap") {
+    if (std::exchange(icon->pixmap_stale, false)) ToNetworkArgb(icon->picture, icon->pixmap);
     return AppendPixmaps(reply, &icon->pixmap, icon->picture.width, icon->picture.height);
   }
   if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap") {
