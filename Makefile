@@ -69,8 +69,10 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
 # The Windows build and Wine to run it (32-bit, from the i386 architecture), and the virtual
 # X server the suite's real windows are made on.
 WINDOWS_PACKAGES := g++-mingw-w64-i686 wine wine32:i386
-# The program's run under Wine: a virtual X server, a tray host, the pointer and screenshots.
-WINDOWS_RUN_PACKAGES := xvfb trayer xdotool x11-utils imagemagick
+# The program's run under Wine: a virtual X server, a tray host, the pointer and screenshots,
+# and a faked clock for the 32-bit Wine (the i386 libfaketime, and gcc's 32-bit libc to build
+# the small library that passes Wine's 64-bit time calls on to it).
+WINDOWS_RUN_PACKAGES := xvfb trayer xdotool x11-utils imagemagick libfaketime:i386 gcc-multilib
 # What the program needs at run time beyond the libraries the -dev packages bring.
 RUNTIME_PACKAGES := fonts-liberation
 # `make run` without a display: the virtual X server and the screenshot.

@@ -4,8 +4,10 @@
 # seven values in the registry, the tray icon docks, a right press on the face opens the
 # native menu, and Exit chosen there saves a position the clock was dragged to.
 #
-# The date is the machine's: libfaketime preloaded into 32-bit Wine 8 hangs its loader here
-# (with the server and the prefix faked or not), so the counting face is the suite's to check.
+# The program runs on a faked clock, from 1999-12-31 23:59:30, and its face counts from
+# there: the i386 libfaketime preloaded into the program's Wine process alone (the server and
+# the prefix's programs keep the real clock), behind tools/faked_clock_time64.c, as Debian's
+# 32-bit Wine reads the clock through the 64-bit time calls that libfaketime leaves alone.
 #   tools/test-windows-exe.sh [BUILD_DIR]        (default: build-win32)
 set -u
 cd "$(dirname "$0")/.."
@@ -28,9 +30,19 @@ wine_cleanup() {
   # The server of this prefix ends every program of it.
   wineserver -k >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1
+  remove_faked_clock_leftovers "${FAKED_PIDS[@]}"
   e2e_cleanup
 }
+FAKED_PIDS=()
 trap wine_cleanup EXIT
+
+source tools/faked_clock.sh
+FAKED_LIB=/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1
+[ -r "$FAKED_LIB" ] || fail "the i386 libfaketime is installed" "no $FAKED_LIB"
+TIME64_LIB=$E2E_TMP/faked_clock_time64.so
+gcc -m32 -O2 -shared -fPIC -o "$TIME64_LIB" tools/faked_clock_time64.c 2>"$E2E_TMP/gcc.log" ||
+  fail "the 32-bit time library builds" "$(cat "$E2E_TMP/gcc.log")"
+FAKED_MOMENT='1999-12-31 23:59:30'
 
 start_xvfb
 started=$(date +%s)
@@ -58,9 +70,12 @@ tray_docked && fail "trayer holds no icon before the program runs"
 
 # start_exe: the program; waits for the clock window (CLOCK).
 start_exe() {
-  echo "# starting quorvel.exe"
-  wine "$exe" >>"$E2E_TMP/quorvel.log" 2>&1 </dev/null &
+  echo "# starting quorvel.exe at $FAKED_MOMENT"
+  # Only the monotonic clock Wine's timers run on stays real, and file times.
+  LD_PRELOAD="$TIME64_LIB $FAKED_LIB" FAKETIME="@$FAKED_MOMENT" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    NO_FAKE_STAT=1 wine "$exe" >>"$E2E_TMP/quorvel.log" 2>&1 </dev/null &
   QUORVEL_PID=$!
+  FAKED_PIDS+=("$QUORVEL_PID")
   started "$QUORVEL_PID"
   wait_for 20 find_clock || fail "the clock window appears" "$(window_tree)"
   CLOCK=$FOUND
@@ -96,6 +111,20 @@ if wait_for 5 face_painted; then
 else
   miss "the face shows yellow digits" "$(area_colours "$SHOT" "$(on_screen "$HMS_BOX")")"
 fi
+
+# The face counts from the faked moment, towards the last second of 2000: its seconds change
+# while its days (365) stay. A face on the machine's clock (2026, the count over) holds still.
+box_pixels() { convert-im6.q16 "$1" -crop "$(on_screen "$2")" +repage -depth 8 rgb:- | md5sum; }
+first_face=$SHOT
+sleep 2
+screenshot face-later
+if [ "$(box_pixels "$first_face" "$HMS_BOX")" != "$(box_pixels "$SHOT" "$HMS_BOX")" ]; then
+  pass "the face's hours, minutes and seconds count on the faked clock"
+else
+  miss "the face's hours, minutes and seconds count on the faked clock" "the same two seconds apart"
+fi
+expect "the face's days stay in the last minute of 1999" "$(box_pixels "$first_face" "$DAYS_BOX")" \
+  "$(box_pixels "$SHOT" "$DAYS_BOX")"
 
 # The seven values, with the names and types the Linux hive has.
 values_there() { [ "$(reg_values | wc -l)" -ge 7 ]; }
