@@ -8,6 +8,7 @@
 #include "platform/x11/x11_trays.h"
 // After the form library's headers, as Xlib's macros would rewrite their names.
 #include "platform/x11/x11_errors.h"
+#include "tests/e2e/helpers/manager_selection.h"
 #include "tests/fake_watcher.h"
 #include "tests/private_xvfb.h"
 
@@ -40,17 +41,7 @@ class TXEmbedHost {
   explicit TXEmbedHost(Display* display) : display_(display) {
     Window root = DefaultRootWindow(display);
     window_ = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-    Atom selection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
-    XSetSelectionOwner(display, selection, window_, CurrentTime);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = root;
-    e.xclient.message_type = XInternAtom(display, "MANAGER", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = long(selection);
-    e.xclient.data.l[2] = long(window_);
-    XSendEvent(display, root, False, StructureNotifyMask, &e);
+    OwnManagerSelection(display, XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False), window_);
     XFlush(display);
   }
   ~TXEmbedHost() {
