@@ -33,10 +33,15 @@ class TPrivateXvfb {
       _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    ssize_t got = server_ > 0 ? read(fds[0], number, sizeof number - 1) : 0;
+    // Up to the line's end: the number and its newline may come in two writes, and a pipe
+    // closed after the first makes the server fail the second and end.
+    std::string number;
+    char c;
+    while (server_ > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
     close(fds[0]);
-    return got > 0 ? ":" + std::string(number, got - 1) : "";
+    return number.empty() ? "" : ":" + number;
   }
   void Stop() {
     if (server_ > 0) {
