@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_focus_requests.h"
+#include <X11/Xlib.h>
+
+#include "platform/core/focus_requests.h"
 #include "platform/x11/x11_rivals.h"
 
 namespace forms {
@@ -37,7 +39,7 @@ struct FocusCase {
 class FocusRequests : public ::testing::TestWithParam<FocusCase> {};
 
 TEST_P(FocusRequests, ReportOnlyWhatWasNotAskedFor) {
-  TX11FocusRequests requests;
+  TFocusRequests requests;
   int i = 0;
   for (const Step& step : GetParam().steps) {
     if (step.asked) {
@@ -82,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FocusRequests, ANinthRequestForgetsTheOldest) {
-  TX11FocusRequests requests;
+  TFocusRequests requests;
   for (Window w = 1; w <= 9; ++w) requests.Asked(w, kOther);
   EXPECT_FALSE(requests.Granted(1));
   EXPECT_TRUE(requests.Granted(2));
 }
 
 TEST(FocusRequests, ForgottenAndClearedRequestsAnswerNothing) {
-  TX11FocusRequests requests;
+  TFocusRequests requests;
   requests.Asked(kClock, kOther);
   requests.Asked(kAbout, kOther);
   requests.Forget(kAbout);

@@ -5,9 +5,8 @@
 // system's own changes are reported.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/backend.h"
+#include "platform/core/focus_requests.h"
 
 namespace forms {
 
@@ -24,10 +23,10 @@ class TWin32FocusRequests {
   bool News(TSurfaceId surface);
   void Forget(TSurfaceId surface);
   // Another program took the focus: the requests are past.
-  void Clear() { asked_.clear(); }
+  void Clear() { asked_.Clear(); }
 
  private:
-  std::vector<TSurfaceId> asked_;  // oldest first, each surface once
+  TFocusRequests asked_;
   int own_calls_ = 0;
 };
 

@@ -4,9 +4,9 @@
 // The form library's headers come before Xlib's, whose macros (FocusIn, None) would
 // rewrite their names.
 #include "platform/core/backend.h"
+#include "platform/core/focus_requests.h"
 #include "platform/posix/posix_system.h"
 #include "platform/x11/x11_atoms.h"
-#include "platform/x11/x11_focus_requests.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_pictures.h"
 #include "platform/x11/x11_pixel_format.h"
@@ -196,7 +196,7 @@ class TX11Backend final : public TBackend {
   // The one that had it last, kept when the focus goes nowhere (a window manager that dies
   // takes it with its frames), so that it can ask again when the next one takes over.
   Window last_focused_ = 0;
-  TX11FocusRequests focus_requests_;
+  TFocusRequests focus_requests_;
   Time last_user_time_ = 0;
 
   bool wm_running_ = false;

@@ -1,17 +1,17 @@
-#include "platform/x11/x11_focus_requests.h"
+#include "platform/core/focus_requests.h"
 
 #include <algorithm>
 
 namespace forms {
 namespace {
 
-// A few requests at most are on their way at once; more would be a window manager that
-// never answers, whose requests are long past.
+// A few requests at most are on their way at once; more would be a window system that never
+// answers, whose requests are long past.
 constexpr size_t kMostAsked = 8;
 
 }  // namespace
 
-void TX11FocusRequests::Asked(Window window, Window focus_now) {
+void TFocusRequests::Asked(uint64_t window, uint64_t focus_now) {
   // Asked again, the window's answer is the later request's.
   std::erase(asked_, window);
   if (window == focus_now) return;
@@ -19,14 +19,14 @@ void TX11FocusRequests::Asked(Window window, Window focus_now) {
   asked_.push_back(window);
 }
 
-bool TX11FocusRequests::Granted(Window window) {
+bool TFocusRequests::Granted(uint64_t window) {
   auto asked = std::find(asked_.begin(), asked_.end(), window);
   if (asked == asked_.end()) return false;
   asked_.erase(asked_.begin(), asked + 1);
   return true;
 }
 
-void TX11FocusRequests::Forget(Window window) {
+void TFocusRequests::Forget(uint64_t window) {
   std::erase(asked_, window);
 }
 
