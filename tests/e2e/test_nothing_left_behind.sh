@@ -102,17 +102,23 @@ in_own_home() {
   env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" \
     bash "$@" >"$E2E_TMP/$log" 2>&1
 }
+# expect_left_nothing WHAT: a test run with WHAT left nothing in the home or the temporary
+# folder, and no process running (the ones it left are ended, so the next run starts clean).
+expect_left_nothing() {
+  expect "an end-to-end test with $1 leaves nothing in the home or the temporary folder" "" \
+    "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
+  local left pid
+  left=$(grep -lsz -F -x "TMPDIR=$tmp" /proc/[0-9]*/environ | cut -d/ -f3)
+  expect "an end-to-end test with $1 leaves no process running" "" \
+    "$(for pid in $left; do ps -o args= -p "$pid"; done)"
+  for pid in $left; do end_process "$pid"; done
+}
 # What a window manager starts on its own (xfwm4's accessibility bus and settings daemon) goes
 # with the test too: every process the test left has its temporary folder in its environment.
 for wm in openbox xfwm4; do
   E2E_WM=$wm in_own_home "with_$wm.log" "$E2E_TMP/with_a_window_manager.sh" "$QUORVEL" ||
     miss "an end-to-end test with $wm runs" "$(cat "$E2E_TMP/with_$wm.log")"
-  expect "an end-to-end test with $wm leaves nothing in the home or the temporary folder" "" \
-    "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
-  left=$(grep -lsz -F -x "TMPDIR=$tmp" /proc/[0-9]*/environ | cut -d/ -f3)
-  expect "an end-to-end test with $wm leaves no process running" "" \
-    "$(for pid in $left; do ps -o args= -p "$pid"; done)"
-  for pid in $left; do end_process "$pid"; done
+  expect_left_nothing "$wm"
 done
 # The desktop panels the tray is tested in, on a session bus of the test's own, and what they
 # start through it (xfconfd, the status tray's own process) go with the test too.
@@ -126,12 +132,7 @@ SCRIPT
 for panel in xfce4-panel lxqt-panel; do
   E2E_TRAY=$panel in_own_home "with_$panel.log" "$E2E_TMP/with_a_panel.sh" "$QUORVEL" ||
     miss "an end-to-end test with $panel runs" "$(cat "$E2E_TMP/with_$panel.log")"
-  expect "an end-to-end test with $panel leaves nothing in the home or the temporary folder" "" \
-    "$(cd "$E2E_TMP" && find home tmp -mindepth 1)"
-  left=$(grep -lsz -F -x "TMPDIR=$tmp" /proc/[0-9]*/environ | cut -d/ -f3)
-  expect "an end-to-end test with $panel leaves no process running" "" \
-    "$(for pid in $left; do ps -o args= -p "$pid"; done)"
-  for pid in $left; do end_process "$pid"; done
+  expect_left_nothing "$panel"
 done
 # The package's test, with cpack and lintian.
 in_own_home package.log "$SOURCE/tests/e2e/test_package.sh" "$QUORVEL" "$BUILD" ||
