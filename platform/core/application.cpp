@@ -131,7 +131,8 @@ void TApplication::PaintPending() {
   for (TWindow* w : windows_.All()) {
     if (!w->Visible() || !w->SurfaceCreated() || w->InvalidArea().Empty()) continue;
     TRect area = w->InvalidArea();
-    backend_.PaintSurface(w->Handle(), area, [w, area](TCanvas& c) { w->PaintArea(c, area); });
+    // Two pointers: the call fits in the function object itself, so a paint allocates nothing.
+    backend_.PaintSurface(w->Handle(), area, [w, &area](TCanvas& c) { w->PaintArea(c, area); });
   }
 }
 
@@ -141,14 +142,14 @@ void TApplication::AddTimer(TTimer* timer) {
 
 void TApplication::RemoveTimer(TTimer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
-  std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
+  queue_.erase_if([timer](const TQueued& q) { return q.timer == timer; });
 }
 
 // A stopped timer has no deadline (TTimer sees to that), so none of its ticks is queued
 // again; the one already queued goes here, so that none runs after the stop.
 void TApplication::TimerChanged(TTimer* timer) {
   if (timer->Enabled()) return;
-  std::erase_if(queue_, [timer](const TQueued& q) { return q.timer == timer; });
+  queue_.erase_if([timer](const TQueued& q) { return q.timer == timer; });
   timer->SetTickQueued(false);
 }
 

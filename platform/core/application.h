@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/component.h"
+#include "platform/core/fifo.h"
 #include "platform/core/message.h"
 #include "platform/core/tray.h"
 #include "platform/core/window.h"
@@ -168,7 +168,7 @@ class TApplication : public TComponent, private TBackendEvents {
   TWindow* main_form_ = nullptr;
   bool terminated_ = false;
   int exit_code_ = 0;
-  std::deque<TQueued> queue_;  // by value: a tick allocates nothing
+  TFifo<TQueued> queue_;  // by value, and keeps its storage: a tick allocates nothing
   std::vector<TTimer*> timers_;
   TInputGrabber* grabber_ = nullptr;
   TLastPress last_press_, last_tray_press_;
