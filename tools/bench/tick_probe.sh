@@ -150,6 +150,17 @@ if [ "$CALLGRIND" = 1 ]; then
       /^fn=/ { fn = substr($0, 4) } /^c(ob|fn|fl|fi|fe)=|^calls=/ { call = 1; next }
       /^0x[0-9a-f]+ / { if (call) { call = 0; next } if (ob == own) ir[fn] += $2 }
       END { for (f in ir) if (ir[f] > 0) print ir[f], f }' "$TMP/cg.out.1" |
-      sort -k1,1nr | awk '{ print $2 }' >"$PROBE_ORDER_OUT"
+      sort -k1,1nr | awk 'BEGIN {
+        print "# The functions a tick runs, the program'"'"'s own, most instructions first: laid out together"
+        print "# so that a tick touches few pages. Made by PROBE_ORDER_OUT=cmake/tick_order.txt"
+        print "# tools/bench/tick_probe.sh BUILD_DIR --callgrind -- BUILD_DIR/quorvel; a name no longer in"
+        print "# the program is passed over." }
+        { print ".text." $2
+          # A constructor or destructor runs under its complete-object name, but its code is in
+          # the section of the base-object one, which the first is an alias of.
+          alias = $2
+          if (sub(/C1E/, "C2E", alias) || sub(/C1I/, "C2I", alias) || sub(/D1E/, "D2E", alias))
+            print ".text." alias }' \
+        >"$PROBE_ORDER_OUT"
   fi
 fi
