@@ -2,8 +2,11 @@
 // icon, and the settings.
 #pragma once
 
+#include <memory>
+
 #include "app/program_state.h"
 #include "platform/core/timer.h"
+#include "platform/registry/registry.h"
 #include "platform/widgets/color_dialog.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/image.h"
@@ -91,6 +94,13 @@ class TMainForm : public TForm {
   // Settings.
   void LoadSettings();
   void SaveSettings();
+  // Writes what a first run saved, if it is still waiting; later calls do nothing.
+  void SaveFirstRun();
+
+ private:
+  // A first run's settings wait in memory until the first refresh, so that the clock is
+  // on the screen before the file and its folder are synced to the disk.
+  std::unique_ptr<forms::TRegistryBatch> first_run_;
 };
 
 }  // namespace quorvel

@@ -42,6 +42,7 @@ void TMainForm::UpdateCountdown(TObject* Sender) {
 }
 
 void TMainForm::TimerTimer(TObject* Sender) {
+  if (first_run_) SaveFirstRun();
   if (!Program.TrayIconData) return;  // no activation yet
   UpdateCountdown(Sender);
   // Cut to the field; the modify of the next refresh carries it to the shell.

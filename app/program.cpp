@@ -33,6 +33,8 @@ bool TProgram::Start() {
 
 int TProgram::Run() {
   app_.Run();
+  // Ended before its first refresh: a first run's settings are written all the same.
+  if (Program.MainForm) Program.MainForm->SaveFirstRun();
   return app_.ExitCode();
 }
 

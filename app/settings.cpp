@@ -20,17 +20,25 @@ void TMainForm::SaveSettings() {
   reg.WriteInteger("YearEnd", year);
   reg.WriteInteger("LED Color", int32_t(HMS->Font().Color()));
   reg.WriteInteger("Background Color", int32_t(HMS->Color()));
+  SaveFirstRun();
+}
+
+void TMainForm::SaveFirstRun() {
+  // Taken out first: a box that tells of a failed write runs the loop, and its ticks come
+  // here again.
+  std::unique_ptr<forms::TRegistryBatch> batch = std::move(first_run_);
 }
 
 void TMainForm::LoadSettings() {
   TRegistry reg;
-  // What a first run saves goes to the file in one transaction, while `reg` holds the lock:
-  // one fsync of the file and one of its folder, not two for every key and value.
-  forms::TRegistryBatch batch;
+  // What a first run saves goes to the file in one transaction: one fsync of the file and
+  // one of its folder, not two for every key and value; and only once the clock shows.
+  auto batch = std::make_unique<forms::TRegistryBatch>();
   reg.OpenKey("Software", false);
   if (!reg.OpenKey("Brevantis", false)) SaveSettings();
   if (!reg.OpenKey("Quorvel", false)) {
     SaveSettings();
+    first_run_ = std::move(batch);
     return;
   }
   SetTop(reg.ReadInteger("Top"));

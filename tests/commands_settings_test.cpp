@@ -55,6 +55,7 @@ TEST(Tray, HiddenLoadedAtStartUpStaysVisibleUntilTheFirstTick) {
 TEST(Tray, ExitRemovesTheIconBeforeSaving) {
   TScenario s(kDay);
   ASSERT_TRUE(s.Start());
+  s.Tick();  // a first run's settings are written at the first refresh
   ASSERT_EQ(s.Registry().DwordValue(kProduct, "Left"), 0u);
   bool icon_at_first_write = true;
   forms::RegistrySetWriteFault([&](std::string_view) {

@@ -316,7 +316,9 @@ TStartOutcome StartInChild(const std::string& hive, int disk_fault) {
       std::vector<std::string> texts(4);
       for (std::string& text : texts) s.AnswerMessageBox("OK", &text);
       const bool started = s.Start();
-      report = std::string(started ? "1" : "0") + (started && s.Main().Visible() ? "1" : "0");
+      const bool visible = started && s.Main().Visible();
+      if (started) s.Tick();  // a first run's settings are written at the first refresh
+      report = std::string(started ? "1" : "0") + (visible ? "1" : "0");
       for (const std::string& text : texts) {
         if (!text.empty()) report += '\0' + text;
       }

@@ -28,6 +28,7 @@ TEST(HiveText, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
   s.AnswerMessageBox("OK", &told);
   s.AnswerMessageBox("OK", &told_again);
   ASSERT_TRUE(s.Start());
+  s.Tick();  // a first run's settings are written at the first refresh
   EXPECT_NE(told.find(s.THivePath().string()), std::string::npos) << told;
   EXPECT_EQ(told_again, "");
   EXPECT_EQ(s.Display().PendingSteps(), 1u);  // the second answer found no box
@@ -46,23 +47,36 @@ TEST(HiveText, DamagedHiveIsSetAsideToldOnceAndTheRunStartsFresh) {
 }
 
 // A first run writes its keys and seven values in one transaction: one file renamed into
-// place (each with its fsyncs), not one for each key and value.
-TEST(HiveText, AFirstRunWritesTheFileOnce) {
-  TScenario s(kDay);
-  int temps = 0, renames = 0;
-  RegistrySetWriteFault([&](std::string_view stage) {
-    temps += stage == "write-temp";
-    renames += stage == "rename";
-    return 0;
-  });
-  const bool started = s.Start();
-  RegistrySetWriteFault(nullptr);
-  ASSERT_TRUE(started);
-  EXPECT_EQ(temps, 1);
-  EXPECT_EQ(renames, 1);
-  for (const char* name :
-       {"Top", "Left", "Hidden", "OnTop", "YearEnd", "LED Color", "Background Color"}) {
-    EXPECT_TRUE(s.Registry().DwordValue(kProduct, name).has_value()) << name;
+// place (each with its fsyncs), not one for each key and value; and not before the clock
+// shows, but at its first refresh, or at an Exit that comes first.
+TEST(HiveText, AFirstRunWritesTheFileOnceOnceTheClockShows) {
+  for (bool exit_first : {false, true}) {
+    SCOPED_TRACE(exit_first ? "an Exit before the first refresh" : "the first refresh");
+    TScenario s(kDay);
+    int temps = 0, renames = 0;
+    RegistrySetWriteFault([&](std::string_view stage) {
+      temps += stage == "write-temp";
+      renames += stage == "rename";
+      return 0;
+    });
+    const bool started = s.Start();
+    const int temps_at_start = temps;
+    const bool shown = s.Main().Visible();
+    if (exit_first) {
+      s.Main().ExitClick(nullptr);
+    } else {
+      s.Tick();
+    }
+    RegistrySetWriteFault(nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(temps_at_start, 0);
+    EXPECT_EQ(temps, 1);
+    EXPECT_EQ(renames, 1);
+    for (const char* name :
+         {"Top", "Left", "Hidden", "OnTop", "YearEnd", "LED Color", "Background Color"}) {
+      EXPECT_TRUE(s.Registry().DwordValue(kProduct, name).has_value()) << name;
+    }
   }
 }
 

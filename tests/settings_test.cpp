@@ -116,6 +116,7 @@ TEST_P(SettingsStart, OnTopAgreesWithTheStore) {
   if (c.keys) s.Registry().Set(*c.keys);
   s.Registry().CountChanges();
   ASSERT_TRUE(s.Start());
+  s.Tick();  // a first run's settings are written at the first refresh
   EXPECT_EQ(s.Main().OnTop->Checked, c.on_top);
   EXPECT_EQ(Above(s), c.on_top);
   EXPECT_EQ(Stored(s, "OnTop"), uint32_t(c.on_top));
@@ -470,6 +471,7 @@ TEST_P(SettingsKeyNotMade, WritesNoValueIntoAnotherKey) {
   s.AnswerMessageBox("OK", &told);
   s.AnswerMessageBox("OK", &more);
   ASSERT_TRUE(s.Start());
+  s.Tick();  // a first run's settings are written at the first refresh
   EXPECT_EQ(told, s.Registry().CannotSave("Input/output error"));
   EXPECT_EQ(more, "");
   EXPECT_TRUE(s.Main().Visible());
