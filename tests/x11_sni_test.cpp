@@ -30,6 +30,14 @@ struct TClick {
 const TPixels kPicture{2, 1, {0x80112233u, 0xff445566u}};
 const TPixels kOtherPicture{2, 1, {0xff000000u, 0x00000000u}};
 
+// sd-bus as the program loads it: the item's calls go through this table.
+const TBusLibrary& Library() {
+  static std::string why;
+  static const std::unique_ptr<TBusLibrary> library = TBusLibrary::Load(TBusLibrary::kFile, why);
+  if (!library) ADD_FAILURE() << why;
+  return *library;
+}
+
 class SniItem : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,7 +46,7 @@ class SniItem : public ::testing::Test {
 
   std::unique_ptr<TX11StatusItem> MakeItem() {
     return std::make_unique<TX11StatusItem>(
-        bus_.Address(), "quorvel-test",
+        Library(), bus_.Address(), "quorvel-test",
         [this](uint32_t key, TMouseButton button, TPoint at) {
           clicks_.push_back({key, button, at});
         },
@@ -341,7 +349,8 @@ TEST_F(SniItem, ABusThatGoesAwayLeavesNoneAndNothingBroken) {
 }
 
 TEST(SniItemWithoutBus, OffersNothingAtOnce) {
-  TX11StatusItem item("unix:path=/nonexistent/quorvel-bus", "quorvel-test", nullptr, nullptr);
+  TX11StatusItem item(Library(), "unix:path=/nonexistent/quorvel-bus", "quorvel-test", nullptr,
+                      nullptr);
   EXPECT_EQ(item.Offer(), TSniOffer::kNone);
   EXPECT_EQ(item.Fd(), -1);
   item.Set(1, kPicture);

@@ -12,9 +12,8 @@
 #include "platform/core/geometry.h"
 #include "platform/core/input.h"
 #include "platform/core/pixels.h"
+#include "platform/x11/x11_bus_library.h"
 #include "platform/x11/x11_tray_choice.h"
-
-#include <systemd/sd-bus.h>
 
 #include <cstdint>
 #include <functional>
@@ -33,9 +32,10 @@ class TX11StatusItem {
   using TOfferHandler = std::function<void()>;
 
   // Connects to the session bus (without waiting for it) at `address`; "" for the user's
-  // session bus ($DBUS_SESSION_BUS_ADDRESS). Without one the offer is kNone at once.
-  TX11StatusItem(const std::string& address, std::string id, TClickHandler on_click,
-                 TOfferHandler on_offer);
+  // session bus ($DBUS_SESSION_BUS_ADDRESS). Without one the offer is kNone at once. Every
+  // call goes through `library`, which outlives the item.
+  TX11StatusItem(const TBusLibrary& library, const std::string& address, std::string id,
+                 TClickHandler on_click, TOfferHandler on_offer);
   ~TX11StatusItem();
   TX11StatusItem(const TX11StatusItem&) = delete;
   TX11StatusItem& operator=(const TX11StatusItem&) = delete;
@@ -89,6 +89,9 @@ class TX11StatusItem {
   static int GetProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
                          sd_bus_message* reply, void* self, sd_bus_error* error);
 
+  const TBusLibrary& lib_;
+  // kVtable with the loaded library's mark in its first entry.
+  std::vector<sd_bus_vtable> vtable_;
   sd_bus* bus_ = nullptr;
   std::string id_;
   std::string title_;
