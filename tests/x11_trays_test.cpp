@@ -13,6 +13,8 @@
 #include "tests/fake_watcher.h"
 #include "tests/private_xvfb.h"
 
+#include <X11/Xutil.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -58,6 +60,7 @@ class TXEmbedHost {
       XNextEvent(display_, &e);
       if (e.type == ClientMessage && e.xclient.message_type == opcode && e.xclient.data.l[1] == 0) {
         ++docks;
+        docked = Window(e.xclient.data.l[2]);
         // Watched for its end, as a host would.
         XSelectInput(display_, Window(e.xclient.data.l[2]), StructureNotifyMask);
       } else if (e.type == DestroyNotify && e.xdestroywindow.window != window_) {
@@ -67,12 +70,17 @@ class TXEmbedHost {
   }
 
   int docks = 0;
-  int undocks = 0;  // docked windows destroyed
+  int undocks = 0;    // docked windows destroyed
+  Window docked = 0;  // the latest icon window
 
  private:
   Display* display_;
   Window window_;
 };
+
+TSharedPixels Shared(TPixels pixels) {
+  return std::make_shared<const TPixels>(std::move(pixels));
+}
 
 struct TMouse {
   uint32_t key;
@@ -117,7 +125,7 @@ class X11Trays : public ::testing::Test {
           mouse_.push_back({key, action, button, at});
         },
         [](uint32_t) {}, sni_first, bus_library);
-    trays_->Set(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xffff0000u)});
+    trays_->Set(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xffff0000u)}));
   }
 
   // Runs both sides until `done`, or for a while when it never is.
@@ -221,7 +229,7 @@ TEST_F(X11Trays, MoveToAWatcherOnlyWhenTheXEmbedHostHasGone) {
   ASSERT_TRUE(Until([&] { return Docks() == 1; }));
   watcher_ = std::make_unique<TFakeWatcher>(bus_.Address());
   // What changes while the bus is not connected reaches the item once it is.
-  trays_->Set(1, TPixels{1, 1, {0xff0000ffu}});
+  trays_->Set(1, Shared(TPixels{1, 1, {0xff0000ffu}}));
   trays_->SetTip(1, "365   01:23:45");
   trays_->SetTitle("Quorvel");
   Settle();
@@ -260,6 +268,32 @@ TEST_F(X11Trays, MoveToAWatcherOnlyWhenTheXEmbedHostHasGone) {
   host_ = std::make_unique<TXEmbedHost>(theirs_);
   ASSERT_TRUE(Until([&] { return Docks() == 1; }));
   EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kXEmbed);
+}
+
+// The XEmbed tray, given no pictures while the item shows the icon, starts with the latest.
+TEST_F(X11Trays, TheXEmbedTrayShowsThePictureSetWhileTheItemShowedTheIcon) {
+  watcher_ = std::make_unique<TFakeWatcher>(bus_.Address());
+  MakeTrays();  // red
+  ASSERT_TRUE(Until([&] { return Registered() == 1; }));
+  trays_->Set(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)}));
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  ASSERT_TRUE(Until([&] { return Docks() == 1; }));
+  // Shown as a host would: sized and mapped; the icon paints at the exposure.
+  XResizeWindow(theirs_, host_->docked, 8, 8);
+  XMapWindow(theirs_, host_->docked);
+  XSync(theirs_, False);
+  unsigned long pixel = 0;
+  Until(
+      [&] {
+        XSync(ours_, False);
+        XImage* image = XGetImage(theirs_, host_->docked, 4, 4, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel == 0x00ff00u;
+      },
+      1000);
+  EXPECT_EQ(pixel, 0x00ff00u);
 }
 
 TEST_F(X11Trays, ABusThatGoesAwayHandsTheIconToTheXEmbedHost) {
@@ -425,7 +459,7 @@ TEST_F(X11Trays, TheBackendsWaitWakesForTheBus) {
     ASSERT_TRUE(backend) << error;
     TTrayPresses sink;
     backend->SetEventSink(&sink);
-    backend->TraySet(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)});
+    backend->TraySet(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)}));
     const int64_t start = MonotonicNowMs();
     while (sink.presses == 0 && MonotonicNowMs() - start < 8000) backend->WaitForEvents(5000);
     const int64_t took = MonotonicNowMs() - start;
@@ -470,7 +504,7 @@ TEST_F(X11Trays, TheBackendsWaitEndsACallThatIsNeverAnswered) {
     ASSERT_TRUE(backend) << error;
     TTrayPresses sink;
     backend->SetEventSink(&sink);
-    backend->TraySet(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)});
+    backend->TraySet(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)}));
     const int64_t start = MonotonicNowMs();
     int waits = 0;
     while (Docks() == 0 && MonotonicNowMs() - start < 4000) {

@@ -20,6 +20,8 @@ constexpr const char* kBusPath = "/org/freedesktop/DBus";
 
 // A peer that does not answer within this is taken for none.
 constexpr uint64_t kCallTimeoutUs = 2'000'000;
+// Pictures kept in the bus's form: the pendulum swings through three.
+constexpr size_t kMostPixmaps = 8;
 // Messages handled in one turn of the loop: a peer that floods the bus waits for the next.
 constexpr int kMostMessagesAtOnce = 64;
 // Signals queued for a bus that does not read them: beyond this, further news is dropped.
@@ -56,12 +58,8 @@ int Ignore(sd_bus_message*, void*, sd_bus_error*) {
 struct TX11StatusItem::TIcon {
   TX11StatusItem* item = nullptr;
   uint32_t key = 0;
-  std::string name;  // the bus name it is registered under
-  TPixels picture;
-  // The picture in the bus's form, refilled in place when a host reads it after a change: a
-  // tick's new picture costs nothing where no host shows the item (docked over XEmbed).
-  std::vector<uint8_t> pixmap;
-  bool pixmap_stale = true;
+  std::string name;       // the bus name it is registered under
+  TSharedPixels picture;  // kept, not copied: it never changes
   std::string tip;
   bool shown = false;      // asked for its name, to be registered
   bool owns_name = false;  // the bus gave it the name
@@ -374,7 +372,7 @@ void TX11StatusItem::Withdraw(TIcon& icon) {
   lib_.sd_bus_message_unref(m);
 }
 
-void TX11StatusItem::Set(uint32_t key, const TPixels& picture) {
+void TX11StatusItem::Set(uint32_t key, const TSharedPixels& picture) {
   auto& slot = icons_[key];
   if (!slot) {
     slot = std::make_unique<TIcon>();
@@ -387,7 +385,6 @@ void TX11StatusItem::Set(uint32_t key, const TPixels& picture) {
   }
   if (slot->picture == picture) return;
   slot->picture = picture;
-  slot->pixmap_stale = true;
   if (slot->owns_name) Emit("NewIcon");
 }
 
@@ -480,8 +477,9 @@ int TX11StatusItem::GetProperty(sd_bus* bus, const char*, const char*, const cha
   if (p == "WindowId") return lib.sd_bus_message_append(reply, "i", 0);
   if (p == "ItemIsMenu") return lib.sd_bus_message_append(reply, "b", 0);
   if (p == "IconPixmap") {
-    if (std::exchange(icon->pixmap_stale, false)) ToNetworkArgb(icon->picture, icon->pixmap);
-    return AppendPixmaps(lib, reply, &icon->pixmap, icon->picture.width, icon->picture.height);
+    const TPixels& picture = *icon->picture;
+    return AppendPixmaps(lib, reply, &item->NetworkPixmap(icon->picture), picture.width,
+                         picture.height);
   }
   if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap") {
     return AppendPixmaps(lib, reply, nullptr, 0, 0);
@@ -495,6 +493,17 @@ int TX11StatusItem::GetProperty(sd_bus* bus, const char*, const char*, const cha
     return r;
   }
   return lib.sd_bus_message_append(reply, "s", "");  // the names of icons we do not have
+}
+
+// Converted once for each picture while it is among the latest few read.
+const std::vector<uint8_t>& TX11StatusItem::NetworkPixmap(const TSharedPixels& picture) {
+  auto found = std::find_if(pixmaps_.begin(), pixmaps_.end(),
+                            [&](const TPixmap& p) { return p.picture == picture; });
+  if (found != pixmaps_.end()) return found->bytes;
+  if (pixmaps_.size() >= kMostPixmaps) pixmaps_.erase(pixmaps_.begin());
+  pixmaps_.push_back({picture, {}});
+  ToNetworkArgb(*picture, pixmaps_.back().bytes);
+  return pixmaps_.back().bytes;
 }
 
 int TX11StatusItem::Fd() const {

@@ -45,7 +45,9 @@ class TX11StatusItem {
   void SetActive(bool active);
   bool Active() const { return active_; }
 
-  void Set(uint32_t key, const TPixels& picture);
+  // A new picture is known by its pointer: a tick that sets one of the pendulum's few
+  // pictures copies no pixels, and its bus form is made once for each while hosts read it.
+  void Set(uint32_t key, const TSharedPixels& picture);
   void SetTip(uint32_t key, const std::string& tip);
   void Remove(uint32_t key);
   void SetTitle(const std::string& title);
@@ -76,6 +78,7 @@ class TX11StatusItem {
   void Register(TIcon& icon);
   void Emit(const char* signal);
   TIcon* IconFor(sd_bus_message* message);
+  const std::vector<uint8_t>& NetworkPixmap(const TSharedPixels& picture);
 
   static const sd_bus_vtable kVtable[];
   static int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error* error);
@@ -104,6 +107,13 @@ class TX11StatusItem {
   sd_bus_slot* owner_call_ = nullptr;  // the pending question of the watcher's owner
   sd_bus_slot* host_call_ = nullptr;   // of whether it has a host
   std::map<uint32_t, std::unique_ptr<TIcon>> icons_;
+  // The pictures hosts read lately, in the bus's form, the latest last; a few, each kept
+  // with its picture so that the pointer cannot name other pixels meanwhile.
+  struct TPixmap {
+    TSharedPixels picture;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<TPixmap> pixmaps_;
 };
 
 }  // namespace forms

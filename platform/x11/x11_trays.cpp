@@ -47,9 +47,9 @@ void TX11Trays::ConnectIfUseful() {
       [this] { Choose(); });
   connecting_ = false;
   sni_->SetTitle(title_);
-  for (const auto& [key, tip] : tips_) {
-    if (const TPixels* picture = xembed_->Picture(key)) sni_->Set(key, *picture);
-    sni_->SetTip(key, tip);
+  for (const auto& [key, kept] : icons_) {
+    sni_->Set(key, kept.picture);
+    sni_->SetTip(key, kept.tip);
   }
 }
 
@@ -63,7 +63,10 @@ void TX11Trays::Choose() {
   // Out of one before into the other: never two icons.
   if (next != TTrayProtocol::kXEmbed) xembed_->SetActive(false);
   if (next != TTrayProtocol::kSni && sni_) sni_->SetActive(false);
-  if (next == TTrayProtocol::kXEmbed) xembed_->SetActive(true);
+  if (next == TTrayProtocol::kXEmbed) {
+    for (const auto& [key, kept] : icons_) xembed_->Set(key, *kept.picture);
+    xembed_->SetActive(true);
+  }
   if (next == TTrayProtocol::kSni) sni_->SetActive(true);
 }
 
@@ -74,21 +77,22 @@ bool TX11Trays::HandleEvent(const XEvent& event) {
   return handled;
 }
 
-void TX11Trays::Set(uint32_t key, const TPixels& icon) {
-  xembed_->Set(key, icon);
-  tips_.try_emplace(key);
+void TX11Trays::Set(uint32_t key, const TSharedPixels& icon) {
+  auto [kept, added] = icons_.try_emplace(key);
+  kept->second.picture = icon;
+  if (added || xembed_->Active()) xembed_->Set(key, *icon);
   if (sni_) sni_->Set(key, icon);
 }
 
 void TX11Trays::SetTip(uint32_t key, const std::string& tip) {
-  auto found = tips_.find(key);
-  if (found != tips_.end()) found->second = tip;
+  auto found = icons_.find(key);
+  if (found != icons_.end()) found->second.tip = tip;
   if (sni_) sni_->SetTip(key, tip);
 }
 
 void TX11Trays::Remove(uint32_t key) {
   xembed_->Remove(key);
-  tips_.erase(key);
+  icons_.erase(key);
   if (sni_) sni_->Remove(key);
 }
 

@@ -32,7 +32,9 @@ class TX11Trays {
             const char* bus_library = TBusLibrary::kFile);
 
   bool HandleEvent(const XEvent& event);
-  void Set(uint32_t key, const TPixels& icon);
+  // The XEmbed tray, which copies the pixels, is given a picture only while it shows the
+  // icons (and the latest of each as it starts to); the item keeps the shared one.
+  void Set(uint32_t key, const TSharedPixels& icon);
   void SetTip(uint32_t key, const std::string& tip);
   void Remove(uint32_t key);
   void SetTitle(const std::string& title);
@@ -59,10 +61,14 @@ class TX11Trays {
   bool connecting_ = false;
   std::unique_ptr<TBusLibrary> library_;
   std::unique_ptr<TX11StatusItem> sni_;  // null until connected
-  // What the item is given when it is made: the title, and each icon's tip (the XEmbed tray
-  // keeps the pictures).
+  // What a protocol is given as it starts to show the icons, or the item when it is made:
+  // the title, each icon's latest picture and its tip.
+  struct TKept {
+    TSharedPixels picture;
+    std::string tip;
+  };
   std::string title_;
-  std::map<uint32_t, std::string> tips_;
+  std::map<uint32_t, TKept> icons_;
   bool sni_first_;
   TTrayProtocol protocol_ = TTrayProtocol::kNone;
 };
