@@ -27,8 +27,18 @@ struct TClick {
 };
 
 // A 2x1 picture whose pixels tell their bytes apart.
-const TPixels kPicture{2, 1, {0x80112233u, 0xff445566u}};
-const TPixels kOtherPicture{2, 1, {0xff000000u, 0x00000000u}};
+const TSharedPixels kPicture =
+    std::make_shared<const TPixels>(TPixels{2, 1, {0x80112233u, 0xff445566u}});
+const TSharedPixels kOtherPicture =
+    std::make_shared<const TPixels>(TPixels{2, 1, {0xff000000u, 0x00000000u}});
+
+// sd-bus as the program loads it: the item's calls go through this table.
+const TBusLibrary& Library() {
+  static std::string why;
+  static const std::unique_ptr<TBusLibrary> library = TBusLibrary::Load(TBusLibrary::kFile, why);
+  if (!library) ADD_FAILURE() << why;
+  return *library;
+}
 
 class SniItem : public ::testing::Test {
  protected:
@@ -38,7 +48,7 @@ class SniItem : public ::testing::Test {
 
   std::unique_ptr<TX11StatusItem> MakeItem() {
     return std::make_unique<TX11StatusItem>(
-        bus_.Address(), "quorvel-test",
+        Library(), bus_.Address(), "quorvel-test",
         [this](uint32_t key, TMouseButton button, TPoint at) {
           clicks_.push_back({key, button, at});
         },
@@ -178,6 +188,37 @@ TEST_F(SniItem, SignalsEachNewPictureTipAndTitleOnce) {
   EXPECT_EQ(watcher_->Signals("NewToolTip"), 1);
   // And the host reads the new values.
   EXPECT_EQ(StringProperty(*item, "Title"), std::optional<std::string>("Other"));
+}
+
+// Each picture's bus form is made once and kept for a while: swinging among more pictures
+// than are kept, and back, every read gives the pixels of the picture set last, also when
+// whoever set it has let it go.
+TEST_F(SniItem, ServesThePictureSetLastAmongManySwungThrough) {
+  auto item = RegisteredItem();
+  std::vector<TSharedPixels> pictures;
+  for (uint32_t i = 0; i < 10; ++i) {
+    pictures.push_back(std::make_shared<const TPixels>(TPixels{1, 1, {0xff000000u | i}}));
+  }
+  auto shown_blue = [&]() -> int {
+    sd_bus_message* m = Property(*item, "IconPixmap", "a(iiay)");
+    const void* bytes = nullptr;
+    size_t size = 0;
+    int width = 0, height = 0;
+    if (!m || sd_bus_message_enter_container(m, 'a', "(iiay)") <= 0 ||
+        sd_bus_message_enter_container(m, 'r', "iiay") <= 0 ||
+        sd_bus_message_read(m, "ii", &width, &height) <= 0 ||
+        sd_bus_message_read_array(m, 'y', &bytes, &size) < 0 || size != 4) {
+      return -1;
+    }
+    return static_cast<const uint8_t*>(bytes)[3];
+  };
+  for (int i : {0, 1, 2, 1, 0, 3, 4, 5, 6, 7, 8, 9, 0, 9, 2}) {
+    item->Set(1, pictures[i]);
+    EXPECT_EQ(shown_blue(), i);
+  }
+  // A picture its maker no longer holds is still the one shown.
+  item->Set(1, std::make_shared<const TPixels>(TPixels{1, 1, {0xff000042u}}));
+  EXPECT_EQ(shown_blue(), 0x42);
 }
 
 TEST_F(SniItem, IsSilentWhileNotShown) {
@@ -341,7 +382,8 @@ TEST_F(SniItem, ABusThatGoesAwayLeavesNoneAndNothingBroken) {
 }
 
 TEST(SniItemWithoutBus, OffersNothingAtOnce) {
-  TX11StatusItem item("unix:path=/nonexistent/quorvel-bus", "quorvel-test", nullptr, nullptr);
+  TX11StatusItem item(Library(), "unix:path=/nonexistent/quorvel-bus", "quorvel-test", nullptr,
+                      nullptr);
   EXPECT_EQ(item.Offer(), TSniOffer::kNone);
   EXPECT_EQ(item.Fd(), -1);
   item.Set(1, kPicture);

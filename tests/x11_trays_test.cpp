@@ -8,9 +8,12 @@
 #include "platform/x11/x11_trays.h"
 // After the form library's headers, as Xlib's macros would rewrite their names.
 #include "platform/x11/x11_errors.h"
+#include "tests/bus_environment.h"
 #include "tests/e2e/helpers/manager_selection.h"
 #include "tests/fake_watcher.h"
 #include "tests/private_xvfb.h"
+
+#include <X11/Xutil.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,7 @@ class TXEmbedHost {
       XNextEvent(display_, &e);
       if (e.type == ClientMessage && e.xclient.message_type == opcode && e.xclient.data.l[1] == 0) {
         ++docks;
+        docked = Window(e.xclient.data.l[2]);
         // Watched for its end, as a host would.
         XSelectInput(display_, Window(e.xclient.data.l[2]), StructureNotifyMask);
       } else if (e.type == DestroyNotify && e.xdestroywindow.window != window_) {
@@ -65,12 +70,17 @@ class TXEmbedHost {
   }
 
   int docks = 0;
-  int undocks = 0;  // docked windows destroyed
+  int undocks = 0;    // docked windows destroyed
+  Window docked = 0;  // the latest icon window
 
  private:
   Display* display_;
   Window window_;
 };
+
+TSharedPixels Shared(TPixels pixels) {
+  return std::make_shared<const TPixels>(std::move(pixels));
+}
 
 struct TMouse {
   uint32_t key;
@@ -107,14 +117,15 @@ class X11Trays : public ::testing::Test {
     if (theirs_) XCloseDisplay(theirs_);
   }
 
-  void MakeTrays(bool sni_first = false) {
+  void MakeTrays(bool sni_first = false, const char* bus_library = TBusLibrary::kFile,
+                 std::optional<std::string> bus_address = std::nullopt) {
     trays_ = std::make_unique<TX11Trays>(
-        ours_, 0, bus_.Address(), "quorvel-test",
+        ours_, 0, bus_address.value_or(bus_.Address()), "quorvel-test",
         [this](uint32_t key, TMouseAction action, TMouseButton button, TPoint at, const TRect&) {
           mouse_.push_back({key, action, button, at});
         },
-        [](uint32_t) {}, sni_first);
-    trays_->Set(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xffff0000u)});
+        [](uint32_t) {}, sni_first, bus_library);
+    trays_->Set(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xffff0000u)}));
   }
 
   // Runs both sides until `done`, or for a while when it never is.
@@ -138,6 +149,14 @@ class X11Trays : public ::testing::Test {
   }
 
   size_t Registered() const { return watcher_ ? watcher_->Registered().size() : 0; }
+  // The registered item's property, entered into its variant of `type`; null without one.
+  sd_bus_message* ItemProperty(const char* name, const char* type) {
+    watcher_->GetProperty(watcher_->Registered().back(), name);
+    if (!Until([&] { return watcher_->Answered(); })) return nullptr;
+    sd_bus_message* m = watcher_->Reply();
+    if (sd_bus_message_is_method_error(m, nullptr)) return nullptr;
+    return sd_bus_message_enter_container(m, 'v', type) > 0 ? m : nullptr;
+  }
   int Docks() const { return host_ ? host_->docks : 0; }
   long Withdrawn() const {
     if (!watcher_) return 0;
@@ -209,17 +228,72 @@ TEST_F(X11Trays, MoveToAWatcherOnlyWhenTheXEmbedHostHasGone) {
   MakeTrays();
   ASSERT_TRUE(Until([&] { return Docks() == 1; }));
   watcher_ = std::make_unique<TFakeWatcher>(bus_.Address());
+  // What changes while the bus is not connected reaches the item once it is.
+  trays_->Set(1, Shared(TPixels{1, 1, {0xff0000ffu}}));
+  trays_->SetTip(1, "365   01:23:45");
+  trays_->SetTitle("Quorvel");
   Settle();
   EXPECT_EQ(Registered(), 0u);
+  EXPECT_FALSE(trays_->BusLoaded());  // the rule gives the XEmbed host the icon anyway
   host_.reset();
   ASSERT_TRUE(Until([&] { return Registered() == 1; }));
+  EXPECT_TRUE(trays_->BusLoaded());
   EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kSni);
+  sd_bus_message* m = ItemProperty("IconPixmap", "a(iiay)");
+  ASSERT_NE(m, nullptr);
+  int width = 0, height = 0;
+  const void* bytes = nullptr;
+  size_t size = 0;
+  ASSERT_GT(sd_bus_message_enter_container(m, 'a', "(iiay)"), 0);
+  ASSERT_GT(sd_bus_message_enter_container(m, 'r', "iiay"), 0);
+  ASSERT_GT(sd_bus_message_read(m, "ii", &width, &height), 0);
+  ASSERT_GE(sd_bus_message_read_array(m, 'y', &bytes, &size), 0);
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  EXPECT_EQ(std::vector<uint8_t>(b, b + size), (std::vector<uint8_t>{0xff, 0x00, 0x00, 0xff}));
+  EXPECT_EQ(width * height, 1);
+  m = ItemProperty("ToolTip", "(sa(iiay)ss)");
+  ASSERT_NE(m, nullptr);
+  const char* title = nullptr;
+  ASSERT_GT(sd_bus_message_enter_container(m, 'r', "sa(iiay)ss"), 0);
+  ASSERT_GT(sd_bus_message_skip(m, "sa(iiay)"), 0);
+  ASSERT_GT(sd_bus_message_read(m, "s", &title), 0);
+  EXPECT_STREQ(title, "365   01:23:45");
+  m = ItemProperty("Title", "s");
+  ASSERT_NE(m, nullptr);
+  ASSERT_GT(sd_bus_message_read(m, "s", &title), 0);
+  EXPECT_STREQ(title, "Quorvel");
   // The watcher goes too: the icon waits at the bus for the next one, or for an XEmbed host.
   watcher_.reset();
   Settle();
   host_ = std::make_unique<TXEmbedHost>(theirs_);
   ASSERT_TRUE(Until([&] { return Docks() == 1; }));
   EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kXEmbed);
+}
+
+// The XEmbed tray, given no pictures while the item shows the icon, starts with the latest.
+TEST_F(X11Trays, TheXEmbedTrayShowsThePictureSetWhileTheItemShowedTheIcon) {
+  watcher_ = std::make_unique<TFakeWatcher>(bus_.Address());
+  MakeTrays();  // red
+  ASSERT_TRUE(Until([&] { return Registered() == 1; }));
+  trays_->Set(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)}));
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  ASSERT_TRUE(Until([&] { return Docks() == 1; }));
+  // Shown as a host would: sized and mapped; the icon paints at the exposure.
+  XResizeWindow(theirs_, host_->docked, 8, 8);
+  XMapWindow(theirs_, host_->docked);
+  XSync(theirs_, False);
+  unsigned long pixel = 0;
+  Until(
+      [&] {
+        XSync(ours_, False);
+        XImage* image = XGetImage(theirs_, host_->docked, 4, 4, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel == 0x00ff00u;
+      },
+      1000);
+  EXPECT_EQ(pixel, 0x00ff00u);
 }
 
 TEST_F(X11Trays, ABusThatGoesAwayHandsTheIconToTheXEmbedHost) {
@@ -249,6 +323,72 @@ TEST_F(X11Trays, OnAProxyDesktopTheWatcherTakesTheIconFromTheXEmbedHost) {
   EXPECT_EQ(Docks(), 0);
   EXPECT_EQ(Registered(), 1u);
 }
+
+// Whether sd-bus is loaded from the start: only where a bus may be there and the rule could
+// choose the item.
+struct LoadCase {
+  const char* name;
+  bool bus;  // the private bus's address; else none, in the environment either
+  bool selection;
+  bool sni_first;
+  bool loaded;
+};
+
+class X11TraysBusLibrary : public X11Trays, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(X11TraysBusLibrary, LoadedOnlyWhereTheItemCanBeChosen) {
+  const LoadCase& c = GetParam();
+  TBusEnvironment no_bus(nullptr, "/nonexistent/quorvel-runtime");
+  if (c.selection) host_ = std::make_unique<TXEmbedHost>(theirs_);
+  MakeTrays(c.sni_first, TBusLibrary::kFile, c.bus ? bus_.Address() : "");
+  Settle();
+  EXPECT_EQ(trays_->BusLoaded(), c.loaded);
+  EXPECT_EQ(trays_->BusWait().fd >= 0, c.loaded);
+  EXPECT_EQ(trays_->Protocol(), c.selection ? TTrayProtocol::kXEmbed : TTrayProtocol::kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, X11TraysBusLibrary,
+    ::testing::Values(LoadCase{"NoBus", false, false, false, false},
+                      LoadCase{"NoBusOnAProxyDesktop", false, true, true, false},
+                      LoadCase{"XEmbedHost", true, true, false, false},
+                      LoadCase{"XEmbedHostOnAProxyDesktop", true, true, true, true},
+                      LoadCase{"NoHost", true, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without sd-bus, or with one that lacks a call, the XEmbed tray shows the icon as ever, and
+// the user hears why once, however often the hosts change.
+class X11TraysWithoutBusLibrary : public X11Trays,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(X11TraysWithoutBusLibrary, TheXEmbedTrayShowsTheIconAndTheUserIsToldOnce) {
+  watcher_ = std::make_unique<TFakeWatcher>(bus_.Address());
+  ::testing::internal::CaptureStderr();
+  MakeTrays(false, GetParam());
+  Settle();
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  bool docked = Until([&] { return Docks() == 1; });
+  host_.reset();
+  Settle();
+  host_ = std::make_unique<TXEmbedHost>(theirs_);
+  bool docked_again = Until([&] { return Docks() == 1; });
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(docked);
+  EXPECT_TRUE(docked_again);
+  EXPECT_EQ(trays_->Protocol(), TTrayProtocol::kXEmbed);
+  EXPECT_FALSE(trays_->BusLoaded());
+  EXPECT_EQ(Registered(), 0u);
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  EXPECT_NE(told.find("XEmbed system tray only"), std::string::npos) << told;
+  EXPECT_NE(told.find(GetParam()), std::string::npos) << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, X11TraysWithoutBusLibrary,
+                         ::testing::Values("libquorvel-no-such-bus.so.0",  // not there
+                                           "libc.so.6"),                   // without sd-bus
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Missing" : "WithoutItsCalls");
+                         });
 
 // A host's click is a press and a release, as on an XEmbed icon, so the core's double-click
 // rule and the program's handler decide as there.
@@ -319,7 +459,7 @@ TEST_F(X11Trays, TheBackendsWaitWakesForTheBus) {
     ASSERT_TRUE(backend) << error;
     TTrayPresses sink;
     backend->SetEventSink(&sink);
-    backend->TraySet(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)});
+    backend->TraySet(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)}));
     const int64_t start = MonotonicNowMs();
     while (sink.presses == 0 && MonotonicNowMs() - start < 8000) backend->WaitForEvents(5000);
     const int64_t took = MonotonicNowMs() - start;
@@ -364,7 +504,7 @@ TEST_F(X11Trays, TheBackendsWaitEndsACallThatIsNeverAnswered) {
     ASSERT_TRUE(backend) << error;
     TTrayPresses sink;
     backend->SetEventSink(&sink);
-    backend->TraySet(1, TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)});
+    backend->TraySet(1, Shared(TPixels{2, 2, std::vector<uint32_t>(4, 0xff00ff00u)}));
     const int64_t start = MonotonicNowMs();
     int waits = 0;
     while (Docks() == 0 && MonotonicNowMs() - start < 4000) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace forms {
@@ -31,5 +32,9 @@ struct TPixels {
   bool OpaqueAt(int x, int y) const { return (At(x, y) >> 24) != 0; }
   friend bool operator==(const TPixels&, const TPixels&) = default;
 };
+
+// A picture as it is handed on: never changed once made (a picture loaded anew is a new
+// one), so a holder may keep it without a copy, and the same pointer is the same pixels.
+using TSharedPixels = std::shared_ptr<const TPixels>;
 
 }  // namespace forms

@@ -18,8 +18,9 @@ class TTrayIcons {
  public:
   virtual ~TTrayIcons() = default;
   // An icon: added on first set, updated after. Where no tray host runs, the backend keeps
-  // the icon and docks it when a host appears.
-  virtual void TraySet(uint32_t icon_key, const TPixels& icon) = 0;
+  // the icon and docks it when a host appears. The picture, never null, is shared: a backend
+  // may keep it rather than copy it, and knows it again by its pointer.
+  virtual void TraySet(uint32_t icon_key, const TSharedPixels& icon) = 0;
   // The icon's tip text has changed ("" for none). Only a host that shows tips itself needs
   // it: such a host reports no pointer moves, so the core's tip window never comes up there.
   virtual void TraySetTip(uint32_t /*icon_key*/, const std::string& /*tip*/) {}

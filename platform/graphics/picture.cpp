@@ -10,8 +10,8 @@ namespace forms {
 
 namespace {
 
-std::map<HICON, const TPixels*>& IconTable() {
-  static std::map<HICON, const TPixels*> table;
+std::map<HICON, const TPicture*>& IconTable() {
+  static std::map<HICON, const TPicture*> table;
   return table;
 }
 
@@ -25,7 +25,14 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+const TSharedPixels& NoPixels() {
+  static const TSharedPixels none = std::make_shared<const TPixels>();
+  return none;
+}
+
 }  // namespace
+
+TPicture::TPicture() : pixels_(NoPixels()) {}
 
 TPicture::~TPicture() {
   if (icon_handle_) IconTable().erase(icon_handle_);
@@ -44,16 +51,21 @@ void TPicture::LoadFromBytes(std::span<const unsigned char> bytes, bool is_icon,
   if (!DecodePicture(bytes, pixels, error)) {
     throw EResourceError("picture '" + name + "' cannot be read: " + error);
   }
-  pixels_ = std::move(pixels);
+  pixels_ = std::make_shared<const TPixels>(std::move(pixels));
   if (is_icon && !icon_handle_) {
     icon_handle_ = NextIconHandle();
-    IconTable()[icon_handle_] = &pixels_;
+    IconTable()[icon_handle_] = this;
   }
 }
 
 const TPixels* IconPixels(HICON icon) {
   auto it = IconTable().find(icon);
-  return it == IconTable().end() ? nullptr : it->second;
+  return it == IconTable().end() ? nullptr : &it->second->Pixels();
+}
+
+TSharedPixels SharedIconPixels(HICON icon) {
+  auto it = IconTable().find(icon);
+  return it == IconTable().end() ? nullptr : it->second->SharedPixels();
 }
 
 }  // namespace forms

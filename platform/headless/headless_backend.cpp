@@ -203,14 +203,14 @@ TTextExtent THeadlessBackend::MeasureText(const TFontRequest& font, std::string_
   return {int(text.size()) * advance, font.height * 4 / 5, font.height / 5 + 1};
 }
 
-void THeadlessBackend::TraySet(uint32_t icon_key, const TPixels& icon) {
+void THeadlessBackend::TraySet(uint32_t icon_key, const TSharedPixels& icon) {
   auto [it, added] = tray_.try_emplace(icon_key);
   TTrayEntry& e = it->second;
   if (added) {
     int right = tray_corner.x < 0 ? screen_.cx : tray_corner.x;
     e.slot = TRect::FromSize(right - 36 * int(tray_.size()), tray_corner.y, 32, 32);
   }
-  e.icon = icon;
+  e.icon = *icon;
   ++e.updates;
 }
 

@@ -117,7 +117,7 @@ class THeadlessBackend : public TBackend {
   TSize ScreenSize() override { return screen_; }
   std::vector<TRect> Monitors() override { return monitors; }
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
-  void TraySet(uint32_t icon_key, const TPixels& icon) override;
+  void TraySet(uint32_t icon_key, const TSharedPixels& icon) override;
   void TraySetTip(uint32_t icon_key, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }
   TSystem& System() override { return system_; }

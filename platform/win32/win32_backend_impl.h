@@ -60,7 +60,7 @@ class TWin32Backend final : public TBackend, public TWin32Host {
   // No tray icon of its own: on Windows the program's Shell_NotifyIcon reaches the shell
   // through the native calls (TWin32Host's users), and the shell sends the icon's callback
   // messages to the form's window, which reports them as WindowMessage.
-  void TraySet(uint32_t, const TPixels&) override {}
+  void TraySet(uint32_t, const TSharedPixels&) override {}
   void TrayRemove(uint32_t) override {}
   TSystem& System() override { return system_; }
   void WaitForEvents(int timeout_ms) override;

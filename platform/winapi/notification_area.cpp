@@ -65,11 +65,11 @@ BOOL TNotificationArea::Notify(DWORD message, const NOTIFYICONDATA& d) {
 // the new text, or goes when it is empty. Only what the flags name changes: a modify without
 // NIF_ICON keeps the picture, one without NIF_TIP the tip; a new icon starts blank.
 void TNotificationArea::Publish(TIcon& icon, const NOTIFYICONDATA& d, bool added) {
-  static const TPixels kBlank{};
+  static const TSharedPixels kBlank = std::make_shared<const TPixels>();
   if (d.uFlags & NIF_MESSAGE) icon.callback = d.uCallbackMessage;
   if (d.uFlags & NIF_ICON) {
-    const TPixels* pixels = IconPixels(d.hIcon);
-    Application->Backend().TraySet(icon.key, pixels ? *pixels : kBlank);
+    TSharedPixels pixels = SharedIconPixels(d.hIcon);
+    Application->Backend().TraySet(icon.key, pixels ? pixels : kBlank);
   } else if (added) {
     Application->Backend().TraySet(icon.key, kBlank);
   }

@@ -349,7 +349,7 @@ TTextExtent TX11Backend::MeasureText(const TFontRequest& font, std::string_view 
   return fonts_.Measure(font, text);
 }
 
-void TX11Backend::TraySet(uint32_t icon_key, const TPixels& icon) {
+void TX11Backend::TraySet(uint32_t icon_key, const TSharedPixels& icon) {
   tray_->Set(icon_key, icon);
 }
 

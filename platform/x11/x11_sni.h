@@ -12,9 +12,8 @@
 #include "platform/core/geometry.h"
 #include "platform/core/input.h"
 #include "platform/core/pixels.h"
+#include "platform/x11/x11_bus_library.h"
 #include "platform/x11/x11_tray_choice.h"
-
-#include <systemd/sd-bus.h>
 
 #include <cstdint>
 #include <functional>
@@ -33,9 +32,10 @@ class TX11StatusItem {
   using TOfferHandler = std::function<void()>;
 
   // Connects to the session bus (without waiting for it) at `address`; "" for the user's
-  // session bus ($DBUS_SESSION_BUS_ADDRESS). Without one the offer is kNone at once.
-  TX11StatusItem(const std::string& address, std::string id, TClickHandler on_click,
-                 TOfferHandler on_offer);
+  // session bus ($DBUS_SESSION_BUS_ADDRESS). Without one the offer is kNone at once. Every
+  // call goes through `library`, which outlives the item.
+  TX11StatusItem(const TBusLibrary& library, const std::string& address, std::string id,
+                 TClickHandler on_click, TOfferHandler on_offer);
   ~TX11StatusItem();
   TX11StatusItem(const TX11StatusItem&) = delete;
   TX11StatusItem& operator=(const TX11StatusItem&) = delete;
@@ -45,7 +45,9 @@ class TX11StatusItem {
   void SetActive(bool active);
   bool Active() const { return active_; }
 
-  void Set(uint32_t key, const TPixels& picture);
+  // A new picture is known by its pointer: a tick that sets one of the pendulum's few
+  // pictures copies no pixels, and its bus form is made once for each while hosts read it.
+  void Set(uint32_t key, const TSharedPixels& picture);
   void SetTip(uint32_t key, const std::string& tip);
   void Remove(uint32_t key);
   void SetTitle(const std::string& title);
@@ -76,6 +78,7 @@ class TX11StatusItem {
   void Register(TIcon& icon);
   void Emit(const char* signal);
   TIcon* IconFor(sd_bus_message* message);
+  const std::vector<uint8_t>& NetworkPixmap(const TSharedPixels& picture);
 
   static const sd_bus_vtable kVtable[];
   static int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error* error);
@@ -89,6 +92,9 @@ class TX11StatusItem {
   static int GetProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
                          sd_bus_message* reply, void* self, sd_bus_error* error);
 
+  const TBusLibrary& lib_;
+  // kVtable with the loaded library's mark in its first entry.
+  std::vector<sd_bus_vtable> vtable_;
   sd_bus* bus_ = nullptr;
   std::string id_;
   std::string title_;
@@ -101,6 +107,13 @@ class TX11StatusItem {
   sd_bus_slot* owner_call_ = nullptr;  // the pending question of the watcher's owner
   sd_bus_slot* host_call_ = nullptr;   // of whether it has a host
   std::map<uint32_t, std::unique_ptr<TIcon>> icons_;
+  // The pictures hosts read lately, in the bus's form, the latest last; a few, each kept
+  // with its picture so that the pointer cannot name other pixels meanwhile.
+  struct TPixmap {
+    TSharedPixels picture;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<TPixmap> pixmaps_;
 };
 
 }  // namespace forms

@@ -439,6 +439,11 @@ void TX11Tray::Set(uint32_t key, const TPixels& icon) {
   slot->Redraw(display_);
 }
 
+const TPixels* TX11Tray::Picture(uint32_t key) const {
+  auto found = icons_.find(key);
+  return found == icons_.end() ? nullptr : &found->second->picture;
+}
+
 void TX11Tray::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;

@@ -41,6 +41,8 @@ class TX11Tray {
   // Adds the icon on its first set, updates it after; a set that changes nothing costs nothing.
   void Set(uint32_t key, const TPixels& icon);
   void Remove(uint32_t key);
+  // The icon's picture as last set; null for no such icon.
+  const TPixels* Picture(uint32_t key) const;
   // Docks the icons in the host, or takes them out and keeps them (another protocol shows
   // them). Active from the start.
   void SetActive(bool active);

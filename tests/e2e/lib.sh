@@ -187,6 +187,9 @@ start_quorvel() {
   started "$QUORVEL_PID"
 }
 
+# The program of the latest start has sd-bus mapped (it loads it only to use a bus).
+bus_library_loaded() { grep -q '/libsystemd\.so' "/proc/$QUORVEL_PID/maps"; }
+
 # Starts the program and waits for its clock window; CLOCK is the window's id.
 start_clock() {
   start_quorvel "$@"

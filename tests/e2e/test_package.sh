@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make deb`'s package, made from the build as it is into a folder of the test's own: lintian
-# finds nothing in it, not even at its pedantic level, and its copyright file is the licence
-# of LICENSE, held by the holder the About window names.
+# finds nothing in it, not even at its pedantic level, its fields name what the program needs
+# and the sd-bus it can do without, and its copyright file is the licence of LICENSE, held by
+# the holder the About window names.
 source "$(dirname "$0")/lib.sh" "$@"
 
 BUILD=$(realpath "${2:?usage: $0 path/to/quorvel path/to/build}")
@@ -20,6 +21,15 @@ if TMPDIR=$E2E_TMP/lintian-tmp lintian -EvIL +pedantic --fail-on error,warning,i
   pass "lintian finds nothing in the package"
 else
   miss "lintian finds nothing in the package" "$(cat "$E2E_TMP/lintian.log")"
+fi
+
+# sd-bus only recommended: the program loads it itself, and runs without it.
+expect "the package recommends sd-bus's library" libsystemd0 "$(dpkg-deb -f "$deb" Recommends)"
+depends=$(dpkg-deb -f "$deb" Depends)
+if [[ $depends == *libx11-6* && $depends != *libsystemd* ]]; then
+  pass "the package depends on the libraries it links, sd-bus's not among them"
+else
+  miss "the package depends on the libraries it links, sd-bus's not among them" "$depends"
 fi
 
 dpkg-deb -x "$deb" "$E2E_TMP/unpacked"

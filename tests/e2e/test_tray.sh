@@ -16,6 +16,17 @@ start_xvfb
 
 # The program first, the tray host later.
 start_clock
+# Without a session bus there is no item to show: sd-bus is neither linked nor loaded.
+if readelf -d "$QUORVEL" | grep -q 'NEEDED.*libsystemd'; then
+  miss "the program is not linked with sd-bus" "$(readelf -d "$QUORVEL" | grep NEEDED)"
+else
+  pass "the program is not linked with sd-bus"
+fi
+if bus_library_loaded; then
+  miss "without a session bus the program does not load sd-bus" "$(grep libsystemd "/proc/$QUORVEL_PID/maps")"
+else
+  pass "without a session bus the program does not load sd-bus"
+fi
 start_trayer
 expect_docked "a program started before trayer docks its icon once trayer comes"
 [ -n "$ICON" ] || fail "the icon is there for the checks that follow"

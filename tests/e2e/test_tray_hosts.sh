@@ -79,6 +79,19 @@ case $PROTOCOL in
   sni) expect "one icon only, an SNI item (XEmbed icons, SNI items)" "0 1" "$(icon_counts)" ;;
 esac
 
+# sd-bus is loaded only where the item may be chosen: not while a host holds the XEmbed tray.
+case $PROTOCOL in
+  xembed)
+    if bus_library_loaded; then
+      miss "beside $HOST's XEmbed tray the program does not load sd-bus" "it is mapped"
+    else
+      pass "beside $HOST's XEmbed tray the program does not load sd-bus"
+    fi
+    ;;
+  sni) bus_library_loaded && pass "for $HOST's watcher the program loads sd-bus" ||
+    miss "for $HOST's watcher the program loads sd-bus" "it is not mapped" ;;
+esac
+
 # --- the pictures and their swing ------------------------------------------------------------
 
 pictures=("$RESOURCES"/pendulum_{left,straight,right}.ico)
@@ -247,6 +260,17 @@ fi
 expect "the clock is back at its place" "196x38+400+300" "$(geometry "$CLOCK")"
 
 # --- hosts that come and go ------------------------------------------------------------------
+
+# With the XEmbed host gone, the bus may have a watcher for the icon: the program loads sd-bus
+# and connects now.
+if [ "$HOST" = trayer ]; then
+  stop_trayer
+  if wait_for 5 bus_library_loaded; then
+    pass "with trayer gone, the program loads sd-bus to look for a watcher"
+  else
+    miss "with trayer gone, the program loads sd-bus to look for a watcher" "it is not mapped"
+  fi
+fi
 
 [ "$HOST" = lxqt-panel ] || exit 0
 LXQT_PANEL=$PANEL
