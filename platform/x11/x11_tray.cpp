@@ -39,7 +39,8 @@ constexpr long kIconEvents = ExposureMask | StructureNotifyMask | ButtonPressMas
 // visual: with an alpha channel it draws transparency itself, without one it shows the
 // host's background (ParentRelative) and paints only the opaque pixels through a mask.
 struct TX11TrayIcon {
-  TPixels picture;
+  // Known by its pointer: each picture loaded is a new one, so a tick compares no pixels.
+  TSharedPixels picture;
 
   Window window = 0;
   Visual* visual = nullptr;
@@ -58,8 +59,11 @@ struct TX11TrayIcon {
   // one copy a tick, not a new image.
   struct TFace {
     uint64_t id = 0;
-    TPixels source;
+    TSharedPixels source;  // kept, so that its address names it
     TPixels scaled;
+    // Its pixmaps, looked up once: `scaled` never changes, and `pictures` lets them go only
+    // with the face (Forget, ForgetFaces), so a tick compares no pixels to find them.
+    const TX11Picture* server = nullptr;
     std::map<uint64_t, std::vector<TRect>> clear_after;  // by the id of the face before
   };
   static constexpr size_t kMaxFaces = 8;
@@ -121,7 +125,7 @@ struct TX11TrayIcon {
     auto face = std::make_unique<TFace>();
     face->id = ++next_face_id;
     face->source = picture;
-    face->scaled = ScaleToSide(picture, box.Width());
+    face->scaled = ScaleToSide(*picture, box.Width());
     faces.push_back(std::move(face));
     current = faces.back().get();
   }
@@ -131,7 +135,8 @@ struct TX11TrayIcon {
     if (!current) SelectFace(display);
     if (stale) XClearWindow(display, window);
     stale = false;
-    const TX11Picture& p = pictures->Get(current->scaled);
+    if (!current->server) current->server = &pictures->Get(current->scaled);
+    const TX11Picture& p = *current->server;
     XSetClipMask(display, gc, alpha ? None : p.mask);
     XSetClipOrigin(display, gc, box.left, box.top);
     XCopyArea(display, p.pixmap, window, gc, 0, 0, box.Width(), box.Height(), box.left, box.top);
@@ -426,7 +431,7 @@ void TX11Tray::OnPointer(uint32_t key, const TX11TrayIcon& icon, int root_x, int
             TRect::FromSize(root_x - x, root_y - y, icon.width, icon.height));
 }
 
-void TX11Tray::Set(uint32_t key, const TPixels& icon) {
+void TX11Tray::Set(uint32_t key, const TSharedPixels& icon) {
   auto& slot = icons_[key];
   if (!slot) {
     slot = std::make_unique<TX11TrayIcon>();
@@ -441,7 +446,7 @@ void TX11Tray::Set(uint32_t key, const TPixels& icon) {
 
 const TPixels* TX11Tray::Picture(uint32_t key) const {
   auto found = icons_.find(key);
-  return found == icons_.end() ? nullptr : &found->second->picture;
+  return found == icons_.end() ? nullptr : found->second->picture.get();
 }
 
 void TX11Tray::SetActive(bool active) {

@@ -39,7 +39,7 @@ class TX11Tray {
   // True when the event was the tray's (the backend passes every event here first).
   bool HandleEvent(const XEvent& event);
   // Adds the icon on its first set, updates it after; a set that changes nothing costs nothing.
-  void Set(uint32_t key, const TPixels& icon);
+  void Set(uint32_t key, const TSharedPixels& icon);
   void Remove(uint32_t key);
   // The icon's picture as last set; null for no such icon.
   const TPixels* Picture(uint32_t key) const;

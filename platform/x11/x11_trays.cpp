@@ -64,7 +64,7 @@ void TX11Trays::Choose() {
   if (next != TTrayProtocol::kXEmbed) xembed_->SetActive(false);
   if (next != TTrayProtocol::kSni && sni_) sni_->SetActive(false);
   if (next == TTrayProtocol::kXEmbed) {
-    for (const auto& [key, kept] : icons_) xembed_->Set(key, *kept.picture);
+    for (const auto& [key, kept] : icons_) xembed_->Set(key, kept.picture);
     xembed_->SetActive(true);
   }
   if (next == TTrayProtocol::kSni) sni_->SetActive(true);
@@ -80,7 +80,7 @@ bool TX11Trays::HandleEvent(const XEvent& event) {
 void TX11Trays::Set(uint32_t key, const TSharedPixels& icon) {
   auto [kept, added] = icons_.try_emplace(key);
   kept->second.picture = icon;
-  if (added || xembed_->Active()) xembed_->Set(key, *icon);
+  if (added || xembed_->Active()) xembed_->Set(key, icon);
   if (sni_) sni_->Set(key, icon);
 }
 

@@ -5,8 +5,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
 
-# A first run writes the start-up state.
+# A first run writes the start-up state, once the clock shows: by its first refresh.
 start_clock
+hive_written() { [ -n "$(hive_value "Background Color")" ]; }
+wait_for 3 hive_written
 first_run=(
   "Top dword:00000000" "Left dword:00000000" "Hidden dword:00000000" "OnTop dword:00000001"
   "YearEnd dword:000007d1" "LED Color dword:0000ffff" "Background Color dword:80000015"

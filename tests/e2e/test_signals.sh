@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 start_xvfb
 for sig in TERM INT HUP; do
   start_clock
+  wait_for 3 test -s "$HIVE" || fail "the first run writes its settings"
   first=$(cat "$HIVE")
   drag 60 20 100 100
   wait_for 3 has_geometry "$CLOCK" "196x38+100+100" || fail "the clock can be dragged"
