@@ -58,15 +58,42 @@ void TX11Canvas::DrawPixels(int x, int y, const TPixels& pixels) {
             visible.top - y, visible.Width(), visible.Height(), visible.left, visible.top);
 }
 
+// The characters of an ASCII text whose ink reaches the columns [left, right) when the text is
+// drawn from x, and the pen's position at the first of them; the whole text where it is not
+// all ASCII. Xft places glyphs by their advances alone, so the run drawn from there gives those
+// columns the pixels the whole text gives them.
+TX11Canvas::TRun TX11Canvas::InkRun(TX11Fonts::TFace& face, int x, std::string_view text, int left,
+                                    int right) {
+  TRun run{x, text.size(), 0};
+  int pen = x;
+  bool found = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return {x, 0, text.size()};
+    const TGlyphExtent& g = target_.fonts.Ascii(face, c);
+    if (g.ink_left < g.ink_right && pen + g.ink_left < right && pen + g.ink_right > left) {
+      if (!found) run = {pen, i, i + 1};
+      run.end = i + 1;
+      found = true;
+    }
+    pen += g.advance;
+  }
+  return run;
+}
+
 void TX11Canvas::DrawText(int x, int y, const TFontRequest& font, TRgb colour,
                           std::string_view text, const TRect& clip) {
   TRect visible = clip.Intersect(area_);
   if (visible.Empty() || text.empty()) return;
-  XftFont* xft_font = target_.fonts.Font(font);
-  if (!xft_font) return;
+  TX11Fonts::TFace& face = target_.fonts.Face(font);
+  if (!face.font) return;
+  TRun run = InkRun(face, x, text, visible.left, visible.right);
+  if (run.begin >= run.end) return;  // no ink there
   ClipTextTo(visible);
-  XftDrawStringUtf8(target_.draw, target_.fonts.Colour(colour), xft_font, x, y + xft_font->ascent,
-                    reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
+  XftDrawStringUtf8(target_.draw, target_.fonts.Colour(colour), face.font, run.x,
+                    y + face.font->ascent,
+                    reinterpret_cast<const FcChar8*>(text.data() + run.begin),
+                    static_cast<int>(run.end - run.begin));
 }
 
 }  // namespace forms
