@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -133,6 +134,34 @@ class X11LabelRepaint : public testing::Test {
     XSync(peer_, False);
   }
 
+  // What the window's back buffer holds, as an exposure of the whole window shows it: the
+  // scribble over the window goes once the backend has copied the buffer back.
+  std::vector<uint32_t> ShownWhenExposed() {
+    Window root = 0, parent = 0, *children = nullptr, face = 0;
+    unsigned count = 0;
+    XQueryTree(peer_, DefaultRootWindow(peer_), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(peer_, children[i], &a) && a.map_state == IsViewable &&
+          a.width == kFaceWidth && a.height == kFaceHeight) {
+        face = children[i];
+      }
+    }
+    if (children) XFree(children);
+    if (!face) return {};
+    constexpr uint32_t kScribble = 0x00ff00;
+    Scribble(kScribble);
+    XClearArea(peer_, face, 0, 0, 0, 0, True);
+    XSync(peer_, False);
+    std::vector<uint32_t> shown;
+    for (int turn = 0; turn < 200; ++turn) {
+      backend_->WaitForEvents(10);
+      shown = Shown();
+      if (std::find(shown.begin(), shown.end(), kScribble) == shown.end()) return shown;
+    }
+    return {};
+  }
+
   static inline quorvel::testing::TPrivateXvfb server_;
   static inline std::string display_name_;
   TPosixSystem system_;
@@ -145,7 +174,8 @@ class X11LabelRepaint : public testing::Test {
 };
 
 // The changes a clock's labels go through, and some whose glyphs reach past their cells in
-// this face ('f' over the next cell on the right, 'j' over the one before it on the left).
+// this face ('f' and 'y' over the next cell on the right, 'j' over the one before it on the
+// left), which must then be drawn again within the part, and only there.
 TEST_F(X11LabelRepaint, ANewCaptionShowsWhatAWholeRepaintShows) {
   struct Case {
     const char* change;
@@ -164,6 +194,8 @@ TEST_F(X11LabelRepaint, ANewCaptionShowsWhatAWholeRepaintShows) {
       {"a character out: the rest moves left", hms_, "12:34:56", "1:34:56"},
       {"the same caption", hms_, "12:34:56", "12:34:56"},
       {"beside an 'f' reaching into its cell", hms_, "f1", "f2"},
+      {"beside a 'y' reaching into its cell", hms_, "y1", "y2"},
+      {"before a 'j' reaching back into its cell", hms_, "aj", "bj"},
       {"an 'f' reaching past its cell goes", hms_, "ff", "f"},
       {"a 'j' reaching back into the cell before goes", hms_, "aj", "ab"},
       {"a 'j' comes", hms_, "ab", "aj"},
@@ -177,13 +209,20 @@ TEST_F(X11LabelRepaint, ANewCaptionShowsWhatAWholeRepaintShows) {
     c.label->SetCaption(c.to);
     app_->ProcessMessages();
     std::vector<uint32_t> partial = Shown();
+    // Nothing outside the part was drawn over in the back buffer either.
+    std::vector<uint32_t> buffer = ShownWhenExposed();
     form_->Invalidate();
     app_->ProcessMessages();
     std::vector<uint32_t> whole = Shown();
     ASSERT_EQ(partial.size(), whole.size());
-    int differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i) differing += partial[i] != whole[i];
+    ASSERT_EQ(buffer.size(), whole.size()) << "the exposure was not answered";
+    int differing = 0, differing_in_buffer = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      differing += partial[i] != whole[i];
+      differing_in_buffer += buffer[i] != whole[i];
+    }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing_in_buffer, 0);
   }
 }
 

@@ -149,25 +149,37 @@ TEST_F(X11ServerTest, ALabelsRepaintSendsItsFillAndTheGlyphsThatReachItAndNoClip
     wire.bytes -= 4;
     return wire;
   };
-  // Each character is 12 pixels wide, ':' and ' ' 6 and 'f' 6, its ink 7.
-  paint("12:34:56f ", box);  // the first paint sets the clip and loads the glyphs
+  // Each character is 12 pixels wide, ':' and ' ' 6 and 'f' 6, its ink 7; a digit's ink
+  // keeps to its cell.
+  paint("0123456789:f ", box);  // the first paint sets the clip and loads the glyphs
   TWire whole = paint("12:34:55", box);
   EXPECT_EQ(whole.requests, 2);  // the fill, the glyphs
   EXPECT_EQ(whole.glyphs, 8);
   EXPECT_EQ(text_clip, box);
+  // A tick: the last digit's cell, its glyph, and the label's clip kept, since the glyph's
+  // ink lies inside the part.
   const TRect last_digit = TRect::FromSize(box.left + 72, box.top, 12, 32);
   TWire tick = paint("12:34:54", last_digit);
-  EXPECT_EQ(tick.requests, 3);  // the clip is the digit's now
-  EXPECT_EQ(tick.glyphs, 1);
-  tick = paint("12:34:53", last_digit);
   EXPECT_EQ(tick.requests, 2);
   EXPECT_EQ(tick.glyphs, 1);
   EXPECT_EQ(tick.bytes, 20 + 40);  // PolyFillRectangle of one box; one glyph
-  // The 'f' reaches into the cell after it, so it is drawn again there.
-  EXPECT_EQ(paint("f1", TRect::FromSize(box.left + 6, box.top, 12, 32)).glyphs, 2);
+  TWire carry = paint("12:35:00", TRect::FromSize(box.left + 42, box.top, 42, 32));
+  EXPECT_EQ(carry.requests, 2);
+  EXPECT_EQ(carry.glyphs, 4);  // "5:00"
+  EXPECT_EQ(text_clip, box);
+  // The 'f' reaches into the cell after it, so it is drawn again there, clipped to the part.
+  const TRect after_f = TRect::FromSize(box.left + 6, box.top, 12, 32);
+  TWire overhang = paint("f1", after_f);
+  EXPECT_EQ(overhang.glyphs, 2);
+  EXPECT_EQ(overhang.requests, 3);
+  EXPECT_EQ(text_clip, after_f);
   TWire space = paint("1 ", TRect::FromSize(box.left + 12, box.top, 6, 32));
   EXPECT_EQ(space.glyphs, 0);
   EXPECT_EQ(space.requests, 1);  // the fill alone: no ink reaches the part
+  // A part that cuts the label's rows is the clip too.
+  const TRect top_half = TRect::FromSize(box.left, box.top, 96, 16);
+  EXPECT_EQ(paint("12:34:53", top_half).requests, 3);
+  EXPECT_EQ(text_clip, top_half);
   XftDrawDestroy(draw);
   XFreeGC(display_, gc);
   XFreePixmap(display_, back);

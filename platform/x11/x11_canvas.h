@@ -43,11 +43,14 @@ class TX11Canvas final : public TCanvas {
                 const TRect& clip) override;
 
  private:
-  // Where a run of a text's bytes starts to be drawn, and which bytes it is.
+  // Where a run of a text's bytes starts to be drawn, which bytes it is, and the columns its
+  // ink covers.
   struct TRun {
     int x;
     size_t begin;
     size_t end;
+    int ink_left;
+    int ink_right;
   };
   TRun InkRun(TX11Fonts::TFace& face, int x, std::string_view text, int left, int right);
   void ClipTextTo(const TRect& r);
