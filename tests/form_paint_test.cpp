@@ -138,8 +138,52 @@ TEST_F(FormPaint, AChangedLabelRepaintsItselfAlone) {
     EXPECT_EQ(Paint(), c.calls);
   }
   // The days' column under the time's label is not part of the days' change.
-  days_->SetCaption("12");
-  EXPECT_EQ(form_->InvalidArea(), TRect::FromSize(30, 3, 66, 32));
+  days_->SetCaption("1234567");
+  EXPECT_EQ(form_->InvalidArea(), (TRect{42, 3, 96, 35}));
+}
+
+// A new caption repaints the columns from its first changed character to the end of its last,
+// widened to the ink of the old and the new glyphs there (each reaches 2 pixels past its cell
+// here), and those of the characters after it when they moved; and the picture is still the
+// one a whole repaint gives. The display's cells are 12 pixels wide; the time's label spans
+// x 96 to 192, the days' 30 to 97.
+TEST_F(FormPaint, ANewCaptionRepaintsTheColumnsThatDiffer) {
+  display_.glyph_overhang = 2;
+  display_.distinct_glyphs = true;
+  struct Case {
+    const char* change;
+    TLabel* label;
+    const char* from;
+    const char* to;
+    TRect invalid;
+    bool glyphs_unknown = false;
+  };
+  const Case cases[] = {
+      {"the last digit", hms_, "12:34:56", "12:34:57", {179, 3, 192, 35}},
+      {"a carry through every digit", hms_, "10:00:00", "09:59:59", {96, 3, 192, 35}},
+      {"the minutes, beside a ':'", hms_, "12:39:59", "12:40:00", {131, 3, 192, 35}},
+      {"the days to two digits", days_, "9", "10", {30, 3, 55, 35}},
+      {"a shorter caption", hms_, "1:23", "1:2", {131, 3, 145, 35}},
+      {"a longer caption", hms_, "1:2", "1:23", {131, 3, 145, 35}},
+      {"a character out: the rest moves left", hms_, "12:34", "1:34", {107, 3, 157, 35}},
+      {"a space stays", hms_, "1 2", "1 3", {119, 3, 133, 35}},
+      {"the same caption", hms_, "12:34:56", "12:34:56", {}},
+      {"a display that cannot tell glyphs", hms_, "12:34:56", "12:34:57", {96, 3, 192, 35}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    display_.glyphs_unknown = c.glyphs_unknown;
+    c.label->SetCaption(c.from);
+    form_->Invalidate();
+    app_.ProcessMessages();
+    c.label->SetCaption(c.to);
+    EXPECT_EQ(form_->InvalidArea(), c.invalid);
+    app_.ProcessMessages();
+    TPixels partial = Shown();
+    form_->Invalidate();
+    app_.ProcessMessages();
+    EXPECT_TRUE(Shown().argb == partial.argb);
+  }
 }
 
 // However the parts are cut, what shows is what a whole repaint shows: a label hidden and

@@ -15,8 +15,9 @@ namespace quorvel::testing {
 
 class TPrivateXvfb {
  public:
-  // Its display's name, "" when no Xvfb could start (the suite then skips).
-  std::string Start() {
+  // Its display's name, "" when no Xvfb could start (the suite then skips). `screen`: the
+  // screen's width, height and depth, as Xvfb's -screen takes them.
+  std::string Start(const char* screen = "64x64x24") {
     int fds[2];
     if (pipe(fds) != 0) return "";
     server_ = fork();
@@ -28,8 +29,8 @@ class TPrivateXvfb {
       dup2(quiet, 2);
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

@@ -10,6 +10,7 @@
 #include "platform/x11/x11_pictures.h"
 #include "tests/private_xvfb.h"
 
+#include <X11/Xlibint.h>  // XESetBeforeFlush: the bytes as they go out
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -73,36 +74,112 @@ TEST_F(X11ServerTest, PixelsRefilledInPlaceAreUploadedAgain) {
   EXPECT_EQ(pictures.Size(), 1u);
 }
 
-// A tick repaints the time's label: its box and its text, and the text's clip only when it
-// is not the one the draw holds already. Counted in requests sent to the server.
-TEST_F(X11ServerTest, ALabelsRepaintSendsItsFillAndGlyphsAndNoClipAgain) {
+// What the connection wrote while a counter was set: requests, bytes, and the glyphs of
+// RENDER's CompositeGlyphs8 requests, read from the bytes (which Xlib hands over in pieces).
+struct TWire {
+  int requests = 0;
+  int bytes = 0;
+  int glyphs = 0;
+};
+std::string* sent = nullptr;
+int render_opcode = -1;
+
+void KeepSent(Display*, XExtCodes*, const char* data, long length) {
+  if (sent) sent->append(data, size_t(length));
+}
+
+TWire Read(const std::string& bytes) {
+  TWire wire;
+  wire.bytes = int(bytes.size());
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const unsigned char* request = data + at;
+    const size_t size = size_t(request[2] | request[3] << 8) * 4;  // the server's order is ours
+    if (size == 0 || at + size > bytes.size()) break;
+    ++wire.requests;
+    constexpr size_t kCompositeGlyphs8 = 23, kHeader = 28, kElementHeader = 8;
+    if (request[0] == render_opcode && request[1] == kCompositeGlyphs8) {
+      for (size_t e = kHeader; e + kElementHeader <= size;) {
+        const int count = request[e];
+        if (count == 255) {  // a change of glyph set, not glyphs
+          e += kElementHeader;
+          continue;
+        }
+        wire.glyphs += count;
+        e += kElementHeader + ((count + 3) & ~3);
+      }
+    }
+    at += size;
+  }
+  return wire;
+}
+
+// A tick repaints the time's label, or the part of it that changed: the part's fill, the
+// glyphs whose ink reaches the part, and the text's clip only when it is not the one the
+// draw holds already.
+TEST_F(X11ServerTest, ALabelsRepaintSendsItsFillAndTheGlyphsThatReachItAndNoClipAgain) {
   const int screen = DefaultScreen(display_);
   Colormap colormap = DefaultColormap(display_, screen);
   TX11Fonts fonts(display_, screen, DefaultVisualOf(), colormap);
   TX11Pictures pictures(display_, DefaultVisualOf(), DefaultDepthOf());
   TX11PixelFormat format(DefaultVisualOf(), DefaultDepthOf());
-  Pixmap back = XCreatePixmap(display_, DefaultRootWindow(display_), 64, 40, DefaultDepthOf());
+  Pixmap back = XCreatePixmap(display_, DefaultRootWindow(display_), 100, 40, DefaultDepthOf());
   XGCValues values{};
   GC gc = XCreateGC(display_, back, 0, &values);
   XftDraw* draw = XftDrawCreate(display_, back, DefaultVisualOf(), colormap);
   std::optional<TRect> text_clip;
-  const TRect box = TRect::FromSize(2, 3, 60, 32);
+  const TRect box = TRect::FromSize(2, 3, 96, 32);
   const TFontRequest font{"Liberation Sans Narrow", 27, false};
-  auto paint = [&](const char* text) {
+  int event = 0, error = 0;
+  ASSERT_TRUE(XQueryExtension(display_, "RENDER", &render_opcode, &event, &error));
+  XESetBeforeFlush(display_, XAddExtension(display_)->extension, KeepSent);
+  auto paint = [&](const char* text, const TRect& area) {
     XSync(display_, False);
-    unsigned long before = NextRequest(display_);
+    std::string bytes;
+    sent = &bytes;
     {
-      TX11Canvas canvas({display_, gc, back, draw, text_clip, fonts, pictures, format},
-                        TRect::FromSize(0, 0, 64, 40));
+      TX11Canvas canvas({display_, gc, back, draw, text_clip, fonts, pictures, format}, area);
       canvas.FillRect(box, {64, 64, 64});
       canvas.DrawText(box.left, box.top, font, {255, 255, 0}, text, box);
     }
     XSync(display_, False);
-    return NextRequest(display_) - before - 1;  // less the sync's own
+    sent = nullptr;
+    TWire wire = Read(bytes);
+    --wire.requests;  // less the sync's own
+    wire.bytes -= 4;
+    return wire;
   };
-  paint("12:34:56");                 // the first paint sets the clip and loads the glyphs
-  EXPECT_EQ(paint("12:34:55"), 2u);  // the fill, the glyphs
+  // Each character is 12 pixels wide, ':' and ' ' 6 and 'f' 6, its ink 7; a digit's ink
+  // keeps to its cell.
+  paint("0123456789:f ", box);  // the first paint sets the clip and loads the glyphs
+  TWire whole = paint("12:34:55", box);
+  EXPECT_EQ(whole.requests, 2);  // the fill, the glyphs
+  EXPECT_EQ(whole.glyphs, 8);
   EXPECT_EQ(text_clip, box);
+  // A tick: the last digit's cell, its glyph, and the label's clip kept, since the glyph's
+  // ink lies inside the part.
+  const TRect last_digit = TRect::FromSize(box.left + 72, box.top, 12, 32);
+  TWire tick = paint("12:34:54", last_digit);
+  EXPECT_EQ(tick.requests, 2);
+  EXPECT_EQ(tick.glyphs, 1);
+  EXPECT_EQ(tick.bytes, 20 + 40);  // PolyFillRectangle of one box; one glyph
+  TWire carry = paint("12:35:00", TRect::FromSize(box.left + 42, box.top, 42, 32));
+  EXPECT_EQ(carry.requests, 2);
+  EXPECT_EQ(carry.glyphs, 4);  // "5:00"
+  EXPECT_EQ(text_clip, box);
+  // The 'f' reaches into the cell after it, so it is drawn again there, clipped to the part.
+  const TRect after_f = TRect::FromSize(box.left + 6, box.top, 12, 32);
+  TWire overhang = paint("f1", after_f);
+  EXPECT_EQ(overhang.glyphs, 2);
+  EXPECT_EQ(overhang.requests, 3);
+  EXPECT_EQ(text_clip, after_f);
+  TWire space = paint("1 ", TRect::FromSize(box.left + 12, box.top, 6, 32));
+  EXPECT_EQ(space.glyphs, 0);
+  EXPECT_EQ(space.requests, 1);  // the fill alone: no ink reaches the part
+  // A part that cuts the label's rows is the clip too.
+  const TRect top_half = TRect::FromSize(box.left, box.top, 96, 16);
+  EXPECT_EQ(paint("12:34:53", top_half).requests, 3);
+  EXPECT_EQ(text_clip, top_half);
   XftDrawDestroy(draw);
   XFreeGC(display_, gc);
   XFreePixmap(display_, back);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,12 @@ class TBackend : public TTrayIcons {
   virtual TSize ScreenSize() = 0;
   virtual std::vector<TRect> Monitors() = 0;
   virtual TTextExtent MeasureText(const TFontRequest& font, std::string_view text) = 0;
+  // Each character of a line as DrawText places it: its extent at the character's first
+  // byte, nothing at the bytes that continue it; `glyphs` has one entry for each byte of
+  // `text`. The pen moves by the advances alone (no kerning), so a run of the text drawn at
+  // its own pen position gives the same pixels. False where the window system cannot say.
+  virtual bool MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                             std::span<TGlyphExtent> glyphs) = 0;
 
   // The operating-system services this window system runs on: the core's clock, and the
   // wake-up that ends the wait below when the program is asked to end.

@@ -24,4 +24,14 @@ struct TTextExtent {
   int Height() const { return ascent + descent; }
 };
 
+// One character as a font draws it, from the pen's position: the pen then moves on by
+// `advance`, and the ink covers the columns from `ink_left` to `ink_right` (exclusive), which
+// may reach past the advance on either side. No ink (a space): ink_left == ink_right.
+struct TGlyphExtent {
+  int advance = 0;
+  int ink_left = 0;
+  int ink_right = 0;
+  friend bool operator==(const TGlyphExtent&, const TGlyphExtent&) = default;
+};
+
 }  // namespace forms

@@ -8,9 +8,22 @@ namespace forms {
 
 namespace {
 
+// The display's one face: every byte a cell of the same advance, each but a space a solid
+// block inside it, reaching `overhang` pixels past it on either side.
+int CellAdvance(const TFontRequest& font) {
+  return std::max(1, font.height * 45 / 100);
+}
+
+TGlyphExtent Glyph(const TFontRequest& font, char ch, int overhang) {
+  const int advance = CellAdvance(font);
+  if (ch == ' ') return {advance, 0, 0};
+  return {advance, 1 - overhang, std::max(1, advance - 1) + overhang};
+}
+
 class TRasterCanvas : public TCanvas {
  public:
-  TRasterCanvas(TPixels& raster, TRect clip) : raster_(raster), clip_(clip) {}
+  TRasterCanvas(TPixels& raster, TRect clip, int overhang, bool distinct)
+      : raster_(raster), clip_(clip), overhang_(overhang), distinct_(distinct) {}
 
   void FillRect(const TRect& r, TRgb c) override {
     TRect a = r.Intersect(clip_);
@@ -32,17 +45,18 @@ class TRasterCanvas : public TCanvas {
   void DrawText(int x, int y, const TFontRequest& font, TRgb c, std::string_view text,
                 const TRect& clip) override {
     TRect limit = clip.Intersect(clip_);
-    int advance = std::max(1, font.height * 45 / 100);
-    int glyph_h = std::max(1, font.height * 7 / 10);
+    int glyph_top = y + font.height / 5;
+    const int glyph_h = std::max(1, font.height * 7 / 10);
     for (char ch : text) {
-      if (ch != ' ') {
-        TRect glyph = TRect::FromSize(x + 1, y + font.height / 5, advance - 2, glyph_h);
-        TRect a = glyph.Intersect(limit);
-        for (int yy = a.top; yy < a.bottom; ++yy) {
-          for (int xx = a.left; xx < a.right; ++xx) Put(xx, yy, c);
-        }
+      TGlyphExtent g = Glyph(font, ch, overhang_);
+      const int h =
+          distinct_ ? std::max(1, glyph_h - static_cast<unsigned char>(ch) % 11) : glyph_h;
+      TRect glyph{x + g.ink_left, glyph_top, x + g.ink_right, glyph_top + h};
+      TRect a = glyph.Intersect(limit);
+      for (int yy = a.top; yy < a.bottom; ++yy) {
+        for (int xx = a.left; xx < a.right; ++xx) Put(xx, yy, c);
       }
-      x += advance;
+      x += g.advance;
     }
   }
 
@@ -54,6 +68,8 @@ class TRasterCanvas : public TCanvas {
   }
   TPixels& raster_;
   TRect clip_;
+  int overhang_;
+  bool distinct_;
 };
 
 }  // namespace
@@ -193,14 +209,21 @@ void THeadlessBackend::PaintSurface(TSurfaceId id, const TRect& area,
   if (it == surfaces_.end()) return;
   TSurface& s = it->second;
   TRasterCanvas canvas(s.raster,
-                       area.Intersect(TRect::FromSize(0, 0, s.raster.width, s.raster.height)));
+                       area.Intersect(TRect::FromSize(0, 0, s.raster.width, s.raster.height)),
+                       glyph_overhang, distinct_glyphs);
   paint(canvas);
   ++s.paints;
 }
 
 TTextExtent THeadlessBackend::MeasureText(const TFontRequest& font, std::string_view text) {
-  int advance = std::max(1, font.height * 45 / 100);
-  return {int(text.size()) * advance, font.height * 4 / 5, font.height / 5 + 1};
+  return {int(text.size()) * CellAdvance(font), font.height * 4 / 5, font.height / 5 + 1};
+}
+
+bool THeadlessBackend::MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                                     std::span<TGlyphExtent> glyphs) {
+  if (glyphs_unknown || glyphs.size() != text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) glyphs[i] = Glyph(font, text[i], glyph_overhang);
+  return true;
 }
 
 void THeadlessBackend::TraySet(uint32_t icon_key, const TSharedPixels& icon) {

@@ -97,6 +97,14 @@ class THeadlessBackend : public TBackend {
   std::vector<TRect> monitors;
   // Where the tray's row of icon slots ends on the right; new icons go to its left.
   TPoint tray_corner{-1, 2};  // -1: the screen's right edge
+  // How far each glyph's ink reaches past its cell on either side, as in faces whose
+  // letters overhang their advance.
+  int glyph_overhang = 0;
+  // Each character's block cut to a height of its own (the digits and ':' all differ), so
+  // that a picture tells them apart.
+  bool distinct_glyphs = false;
+  // MeasureGlyphs answers false, as a window system that cannot say.
+  bool glyphs_unknown = false;
 
   // TBackend
   void SetEventSink(TBackendEvents* sink) override { sink_ = sink; }
@@ -117,6 +125,8 @@ class THeadlessBackend : public TBackend {
   TSize ScreenSize() override { return screen_; }
   std::vector<TRect> Monitors() override { return monitors; }
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
+  bool MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                     std::span<TGlyphExtent> glyphs) override;
   void TraySet(uint32_t icon_key, const TSharedPixels& icon) override;
   void TraySetTip(uint32_t icon_key, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override { tray_.erase(icon_key); }

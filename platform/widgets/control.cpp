@@ -55,7 +55,13 @@ void TControl::SetFocused(bool focused) {
 }
 
 void TControl::Invalidate() {
-  if (parent_ && visible_) parent_->InvalidateRect(parent_->UncoveredPart(this, bounds_));
+  InvalidatePart(bounds_);
+}
+
+void TControl::InvalidatePart(const TRect& part) {
+  if (parent_ && visible_) {
+    parent_->InvalidateRect(parent_->UncoveredPart(this, part.Intersect(bounds_)));
+  }
 }
 
 bool TControl::ReadProperty(const std::string& name, const TValue& value, const TReader& reader) {

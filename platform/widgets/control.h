@@ -30,8 +30,9 @@ class TControl : public TComponent, public TMouseEvents {
   // The form the control is placed on, or null.
   TForm* Parent() const { return parent_; }
   virtual void SetParent(TForm* form);
-  // The control's area on its form needs painting.
+  // The control's area on its form needs painting; or only `part` of it (form coordinates).
   void Invalidate();
+  void InvalidatePart(const TRect& part);
 
   // Input its form routes to the control, in the control's own coordinates. The defaults
   // run the handlers bound to the events.

@@ -9,6 +9,11 @@ TTextExtent MeasureText(const TFontRequest& font, std::string_view text) {
   return Application->Backend().MeasureText(font, text);
 }
 
+bool MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                   std::span<TGlyphExtent> glyphs) {
+  return Application->Backend().MeasureGlyphs(font, text, glyphs);
+}
+
 void FrameRect(TCanvas& canvas, const TRect& r, TRgb colour) {
   canvas.FillRect({r.left, r.top, r.right, r.top + 1}, colour);
   canvas.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, colour);

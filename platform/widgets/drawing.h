@@ -1,6 +1,7 @@
 // Drawing that controls and the library's windows share.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/core/backend.h"
@@ -19,5 +20,7 @@ void Draw3DFrame(TCanvas& canvas, const TRect& r, bool raised);
 
 // The extent of a text in a font, as the display measures it.
 TTextExtent MeasureText(const TFontRequest& font, std::string_view text);
+// Each character's advance and ink, as the display draws the text (TBackend::MeasureGlyphs).
+bool MeasureGlyphs(const TFontRequest& font, std::string_view text, std::span<TGlyphExtent> glyphs);
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include "platform/core/application.h"
 #include "platform/widgets/drawing.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/text_change.h"
 #include "platform/widgets/text_layout.h"
 
 namespace forms {
@@ -10,6 +11,7 @@ namespace forms {
 TLabel::TLabel(TComponent* owner) : TControl(owner) {
   font_.OnChange = [this] {
     parent_font_ = false;
+    glyphs_known_ = false;
     AdjustSize();
     Invalidate();
   };
@@ -17,17 +19,44 @@ TLabel::TLabel(TComponent* owner) : TControl(owner) {
 
 void TLabel::SetParent(TForm* form) {
   TControl::SetParent(form);
+  glyphs_known_ = false;
   if (form && parent_font_) {
     font_.Assign(form->Font());
     parent_font_ = true;
   }
 }
 
+// The glyphs of the caption and of the one that follows, where the display can say and the
+// caption is one line shown on a form; the caption's are measured only when not known.
+bool TLabel::MeasureCaptions(const std::string& next) {
+  if (loading_ || word_wrap_ || !Application || !Parent() || !Visible()) return false;
+  if (!glyphs_known_) {
+    glyphs_.resize(caption_.size());
+    glyphs_known_ = MeasureGlyphs(font_.Request(), caption_, glyphs_);
+    if (!glyphs_known_) return false;
+  }
+  next_glyphs_.resize(next.size());
+  return MeasureGlyphs(font_.Request(), next, next_glyphs_);
+}
+
+// Drawn from the same origin (the box's left: the caption is not wrapped), the new caption
+// differs from the old only in the columns ChangedColumns finds; the rest keeps its pixels.
 void TLabel::SetCaption(const std::string& caption) {
   if (caption_ == caption) return;
+  const TRect box = BoundsRect();
+  const bool measured = MeasureCaptions(caption);
+  TColumns changed;
+  if (measured) changed = ChangedColumns(caption_, glyphs_, caption, next_glyphs_);
   caption_ = caption;
+  glyphs_.swap(next_glyphs_);
+  glyphs_known_ = measured;
   AdjustSize();
-  Invalidate();
+  if (BoundsRect() != box) return;  // resized to it: both boxes are invalid already
+  if (!measured) {
+    Invalidate();
+  } else if (!changed.Empty()) {
+    InvalidatePart({box.left + changed.left, box.top, box.left + changed.right, box.bottom});
+  }
 }
 
 void TLabel::SetColor(TColor color) {

@@ -32,7 +32,13 @@ class TLabel : public TControl {
 
  private:
   void AdjustSize();
+  bool MeasureCaptions(const std::string& next);
   std::string caption_;
+  // The glyphs of the caption as last drawn and of the next one, kept so that a new caption
+  // repaints only the characters that changed; their buffers stay from tick to tick.
+  std::vector<TGlyphExtent> glyphs_;
+  std::vector<TGlyphExtent> next_glyphs_;
+  bool glyphs_known_ = false;  // glyphs_ are the caption's in the font
   TColor color_ = clBtnFace;
   TFont font_;
   bool auto_size_ = true;

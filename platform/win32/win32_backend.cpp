@@ -219,6 +219,11 @@ TTextExtent TWin32Backend::MeasureText(const TFontRequest& font, std::string_vie
   return fonts_.Measure(font, text);
 }
 
+bool TWin32Backend::MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                                  std::span<TGlyphExtent> glyphs) {
+  return fonts_.Glyphs(font, text, glyphs);
+}
+
 TRect TWin32Backend::DialogFrame() {
   RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, kDialogStyle, FALSE, kDialogExStyle);

@@ -57,6 +57,8 @@ class TWin32Backend final : public TBackend, public TWin32Host {
   TSize ScreenSize() override;
   std::vector<TRect> Monitors() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
+  bool MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                     std::span<TGlyphExtent> glyphs) override;
   // No tray icon of its own: on Windows the program's Shell_NotifyIcon reaches the shell
   // through the native calls (TWin32Host's users), and the shell sends the icon's callback
   // messages to the form's window, which reports them as WindowMessage.

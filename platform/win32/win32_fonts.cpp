@@ -33,10 +33,10 @@ TWin32Fonts::TWin32Fonts() : measuring_(CreateCompatibleDC(nullptr)) {}
 
 TWin32Fonts::~TWin32Fonts() {
   if (measuring_) DeleteDC(measuring_);
-  for (auto& [key, font] : fonts_) DeleteObject(font);
+  for (auto& [key, face] : fonts_) DeleteObject(face.font);
 }
 
-HFONT TWin32Fonts::Font(const TFontRequest& wanted) {
+TWin32Fonts::TFace& TWin32Fonts::Face(const TFontRequest& wanted) {
   auto key = std::make_tuple(wanted.name, wanted.height, wanted.bold);
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
@@ -53,8 +53,45 @@ HFONT TWin32Fonts::Font(const TFontRequest& wanted) {
     }
   }
   if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  fonts_[key] = font;
-  return font;
+  TFace& face = fonts_[key];
+  face.font = font;
+  return face;
+}
+
+// The whole code page at once, the first time a text of the face is asked about. A glyph's
+// black box is its ink, widened by a pixel on either side for the colour fringe smoothing
+// may give its edges, and on the right by the overhang a bold or italic made up of a
+// regular face adds.
+void TWin32Fonts::ReadGlyphs(TFace& face) {
+  face.read = true;
+  if (!measuring_) return;
+  HGDIOBJ old = SelectObject(measuring_, face.font);
+  TEXTMETRICA metrics{};
+  ABC abc[256] = {};
+  face.widths = GetTextMetricsA(measuring_, &metrics) && GetCharABCWidthsA(measuring_, 0, 255, abc);
+  SelectObject(measuring_, old);
+  if (!face.widths) return;
+  constexpr int kFringe = 1;
+  for (size_t c = 0; c < 256; ++c) {
+    const ABC& w = abc[c];
+    const int advance = w.abcA + int(w.abcB) + w.abcC;
+    if (w.abcB == 0) {
+      face.glyphs[c] = {advance, 0, 0};
+    } else {
+      face.glyphs[c] = {advance, w.abcA - kFringe,
+                        w.abcA + int(w.abcB) + int(metrics.tmOverhang) + kFringe};
+    }
+  }
+}
+
+bool TWin32Fonts::Glyphs(const TFontRequest& wanted, std::string_view text,
+                         std::span<TGlyphExtent> glyphs) {
+  if (glyphs.size() != text.size()) return false;
+  TFace& face = Face(wanted);
+  if (!face.read) ReadGlyphs(face);
+  if (!face.widths) return false;
+  for (size_t i = 0; i < text.size(); ++i) glyphs[i] = face.glyphs[uint8_t(text[i])];
+  return true;
 }
 
 TTextExtent TWin32Fonts::Measure(const TFontRequest& wanted, std::string_view text) {

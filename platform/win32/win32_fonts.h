@@ -4,7 +4,9 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <array>
 #include <map>
+#include <span>
 #include <string_view>
 #include <tuple>
 
@@ -21,11 +23,23 @@ class TWin32Fonts {
 
   // The system's font of the request's name; for a name the system lacks, a narrow face
   // where it has one, else what GDI maps the name to.
-  HFONT Font(const TFontRequest& wanted);
+  HFONT Font(const TFontRequest& wanted) { return Face(wanted).font; }
   TTextExtent Measure(const TFontRequest& wanted, std::string_view text);
+  // TBackend::MeasureGlyphs: each byte a character of the code page, as ExtTextOutA draws
+  // it. False for a face GDI gives no ABC widths of (not TrueType).
+  bool Glyphs(const TFontRequest& wanted, std::string_view text, std::span<TGlyphExtent> glyphs);
 
  private:
-  std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
+  struct TFace {
+    HFONT font = nullptr;
+    bool read = false;    // the table below asked for
+    bool widths = false;  // and given
+    std::array<TGlyphExtent, 256> glyphs{};
+  };
+  TFace& Face(const TFontRequest& wanted);
+  void ReadGlyphs(TFace& face);
+
+  std::map<std::tuple<std::string, int, bool>, TFace> fonts_;
   HDC measuring_;  // a memory DC to measure in
 };
 

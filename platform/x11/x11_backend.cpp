@@ -349,6 +349,11 @@ TTextExtent TX11Backend::MeasureText(const TFontRequest& font, std::string_view 
   return fonts_.Measure(font, text);
 }
 
+bool TX11Backend::MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                                std::span<TGlyphExtent> glyphs) {
+  return fonts_.Glyphs(fonts_.Face(font), text, glyphs);
+}
+
 void TX11Backend::TraySet(uint32_t icon_key, const TSharedPixels& icon) {
   tray_->Set(icon_key, icon);
 }

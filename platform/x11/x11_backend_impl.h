@@ -94,6 +94,8 @@ class TX11Backend final : public TBackend {
   TSize ScreenSize() override;
   std::vector<TRect> Monitors() override;
   TTextExtent MeasureText(const TFontRequest& font, std::string_view text) override;
+  bool MeasureGlyphs(const TFontRequest& font, std::string_view text,
+                     std::span<TGlyphExtent> glyphs) override;
   void TraySet(uint32_t icon_key, const TSharedPixels& icon) override;
   void TraySetTip(uint32_t icon_key, const std::string& tip) override;
   void TrayRemove(uint32_t icon_key) override;

@@ -30,7 +30,8 @@ struct TX11PaintTarget {
 class TX11Canvas final : public TCanvas {
  public:
   // Clips everything to `area`: fills and copies by their own rectangles, text by the
-  // draw's clip. The GC keeps no clip beyond the canvas's life.
+  // draw's clip, and sends of a text only the glyphs whose ink reaches the area. The GC
+  // keeps no clip beyond the canvas's life.
   TX11Canvas(const TX11PaintTarget& target, const TRect& area);
   ~TX11Canvas() override;
   TX11Canvas(const TX11Canvas&) = delete;
@@ -42,6 +43,16 @@ class TX11Canvas final : public TCanvas {
                 const TRect& clip) override;
 
  private:
+  // Where a run of a text's bytes starts to be drawn, which bytes it is, and the columns its
+  // ink covers.
+  struct TRun {
+    int x;
+    size_t begin;
+    size_t end;
+    int ink_left;
+    int ink_right;
+  };
+  TRun InkRun(TX11Fonts::TFace& face, int x, std::string_view text, int left, int right);
   void ClipTextTo(const TRect& r);
   void UnmaskGc();
 

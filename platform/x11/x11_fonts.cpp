@@ -25,8 +25,8 @@ TX11Fonts::TX11Fonts(Display* display, int screen, Visual* visual, Colormap colo
     : display_(display), screen_(screen), visual_(visual), colormap_(colormap) {}
 
 TX11Fonts::~TX11Fonts() {
-  for (auto& [key, font] : fonts_) {
-    if (font) XftFontClose(display_, font);
+  for (auto& [key, face] : fonts_) {
+    if (face.font) XftFontClose(display_, face.font);
   }
   for (auto& [key, colour] : colours_) XftColorFree(display_, visual_, colormap_, &colour);
 }
@@ -57,7 +57,7 @@ std::string TX11Fonts::FaceFile(const std::string& family, bool bold,
   return "";
 }
 
-XftFont* TX11Fonts::Font(const TFontRequest& wanted) {
+TX11Fonts::TFace& TX11Fonts::Face(const TFontRequest& wanted) {
   TFontKey key{wanted.name, wanted.height, wanted.bold};
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
@@ -65,8 +65,9 @@ XftFont* TX11Fonts::Font(const TFontRequest& wanted) {
   std::string file = FaceFile(family, wanted.bold, FaceFolders());
   XftFont* font = file.empty() ? nullptr : OpenFile(file, wanted.height);
   if (!font) font = OpenByName(family, wanted);
-  fonts_.emplace(key, font);
-  return font;
+  TFace& face = fonts_[key];
+  face.font = font;
+  return face;
 }
 
 // The rendering settings are those Debian's default configuration gives the face (fc-match
@@ -109,6 +110,38 @@ const XftColor* TX11Fonts::Colour(TRgb rgb) {
   XftColor colour{};
   XftColorAllocValue(display_, visual_, colormap_, &value, &colour);
   return &colours_.emplace(key, colour).first->second;
+}
+
+// Xft places each glyph where the one before it ends, by its advance alone, and draws the
+// glyph's image from the pen by the image's own offset: that image is the ink.
+TGlyphExtent TX11Fonts::Extent(XftFont* font, FcChar32 c) {
+  XGlyphInfo info{};
+  XftTextExtents32(display_, font, &c, 1, &info);
+  return {info.xOff, -info.x, info.width - info.x};
+}
+
+void TX11Fonts::ReadAscii(TFace& face, unsigned char c) {
+  face.ascii[c] = face.font ? Extent(face.font, c) : TGlyphExtent{};
+  face.known[c] = true;
+}
+
+bool TX11Fonts::Glyphs(TFace& face, std::string_view text, std::span<TGlyphExtent> glyphs) {
+  if (!face.font || glyphs.size() != text.size()) return false;
+  const auto* bytes = reinterpret_cast<const FcChar8*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    if (bytes[i] < 0x80) {
+      glyphs[i] = Ascii(face, bytes[i]);
+      ++i;
+      continue;
+    }
+    FcChar32 c = 0;
+    int length = FcUtf8ToUcs4(bytes + i, &c, int(text.size() - i));
+    if (length <= 0) return false;
+    glyphs[i] = Extent(face.font, c);
+    for (int k = 1; k < length; ++k) glyphs[i + k] = {};
+    i += size_t(length);
+  }
+  return true;
 }
 
 TTextExtent TX11Fonts::Measure(const TFontRequest& wanted, std::string_view text) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/win32/win32_canvas.h"
 
@@ -101,6 +103,44 @@ TEST(Win32Fonts, MeasureTextInTheFontAsked) {
   EXPECT_GT(b.Height(), a.Height());
   EXPECT_EQ(fonts.Measure(large, "").width, 0);
   EXPECT_GT(fonts.Measure(large, "").Height(), 0);
+}
+
+// What a label's partial repaint relies on: each character's ink lies inside the extent the
+// fonts give it, and a line's pen moves by the characters' advances alone.
+TEST(Win32Fonts, GlyphsKeepTheirInkInsideTheirExtentAndAdvanceAsTheLineDoes) {
+  TWin32Fonts fonts;
+  const std::string text = "10:59:47 fjy/W";
+  for (const TFontRequest& font :
+       {TFontRequest{"MS Sans Serif", 27, false}, TFontRequest{"Arial", 24, true}}) {
+    SCOPED_TRACE(font.name);
+    std::vector<TGlyphExtent> glyphs(text.size());
+    ASSERT_TRUE(fonts.Glyphs(font, text, glyphs));
+    int pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      SCOPED_TRACE(text.substr(i, 1));
+      const TGlyphExtent& g = glyphs[i];
+      EXPECT_EQ(g.advance, fonts.Measure(font, text.substr(i, 1)).width);
+      TWin32BackBuffer buffer;
+      ASSERT_TRUE(buffer.Resize({80, 40}));
+      constexpr int kX = 20;
+      {
+        TWin32Canvas canvas(buffer, fonts, {0, 0, 80, 40});
+        canvas.FillRect({0, 0, 80, 40}, {0, 0, 0});
+        canvas.DrawText(kX, 2, font, {255, 255, 255}, text.substr(i, 1), {0, 0, 80, 40});
+      }
+      int inked = 0;
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 80; ++x) {
+          if (At(buffer, x, y) == kBlack) continue;
+          ++inked;
+          EXPECT_TRUE(x >= kX + g.ink_left && x < kX + g.ink_right) << "ink at " << x - kX;
+        }
+      }
+      EXPECT_EQ(inked > 0, text[i] != ' ');
+      pen += g.advance;
+    }
+    EXPECT_EQ(pen, fonts.Measure(font, text).width);
+  }
 }
 
 // The clock's face font, where the system lacks it (Wine has no face of that name at that

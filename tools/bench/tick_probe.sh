@@ -152,8 +152,8 @@ if [ "$CALLGRIND" = 1 ]; then
       END { for (f in ir) if (ir[f] > 0) print ir[f], f }' "$TMP/cg.out.1" |
       sort -k1,1nr | awk 'BEGIN {
         print "# The functions a tick runs, the program'"'"'s own, most instructions first: laid out together"
-        print "# so that a tick touches few pages. Made by PROBE_ORDER_OUT=cmake/tick_order.txt"
-        print "# tools/bench/tick_probe.sh BUILD_DIR --callgrind -- BUILD_DIR/quorvel; a name no longer in"
+        print "# so that a tick touches few pages. Made by tools/bench/tick_order.sh BUILD_DIR, from"
+        print "# PROBE_ORDER_OUT=FILE tools/bench/tick_probe.sh BUILD_DIR --callgrind; a name no longer in"
         print "# the program is passed over." }
         { print ".text." $2
           # A constructor or destructor runs under its complete-object name, but its code is in
