@@ -11,45 +11,10 @@
 #include "platform/widgets/description.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/label.h"
+#include "tests/face_description.h"
 
 namespace forms {
 namespace {
-
-// The clock's face: a picture under two opaque labels that overlap by one column.
-const char kFace[] = R"(TFaceForm Face {
-  ClientWidth = 196
-  ClientHeight = 38
-  Color = clInfoBk
-  TImage Picture {
-    Left = 0
-    Top = 0
-    Width = 196
-    Height = 38
-    Picture = "clock_face.bmp"
-  }
-  TLabel Days {
-    Left = 30
-    Top = 3
-    Width = 67
-    Height = 32
-    AutoSize = false
-    Caption = "2001"
-    Color = cl3DDkShadow
-    Font.Color = clYellow
-    Font.Height = 27
-  }
-  TLabel HMS {
-    Left = 96
-    Top = 3
-    Width = 96
-    Height = 32
-    AutoSize = false
-    Caption = "00:00:00"
-    Color = cl3DDkShadow
-    Font.Color = clYellow
-    Font.Height = 27
-  }
-})";
 
 class TFaceForm : public TForm {
  public:
@@ -83,7 +48,7 @@ class FormPaint : public ::testing::Test {
  protected:
   void SetUp() override {
     form_ = new TFaceForm(&app_);
-    form_->ReadDescription(ParseDescription(kFace, "face"), "face");
+    form_->ReadDescription(ParseDescription(FaceDescription("TFaceForm"), "face"), "face");
     days_ = dynamic_cast<TLabel*>(form_->FindComponent("Days"));
     hms_ = dynamic_cast<TLabel*>(form_->FindComponent("HMS"));
     ASSERT_TRUE(days_ && hms_);

@@ -11,6 +11,7 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/label.h"
 #include "platform/x11/x11_backend.h"
+#include "tests/face_description.h"
 #include "tests/private_xvfb.h"
 
 #include <X11/Xlib.h>
@@ -25,44 +26,6 @@
 namespace forms {
 namespace {
 
-// The clock's face at the screen's corner: a picture under two opaque labels that overlap by
-// one column.
-const char kFace[] = R"(TRepaintFace Face {
-  Left = 0
-  Top = 0
-  ClientWidth = 196
-  ClientHeight = 38
-  Color = clInfoBk
-  TImage Picture {
-    Left = 0
-    Top = 0
-    Width = 196
-    Height = 38
-    Picture = "clock_face.bmp"
-  }
-  TLabel Days {
-    Left = 30
-    Top = 3
-    Width = 67
-    Height = 32
-    AutoSize = false
-    Caption = "2001"
-    Color = cl3DDkShadow
-    Font.Color = clYellow
-    Font.Height = 27
-  }
-  TLabel HMS {
-    Left = 96
-    Top = 3
-    Width = 96
-    Height = 32
-    AutoSize = false
-    Caption = "00:00:00"
-    Color = cl3DDkShadow
-    Font.Color = clYellow
-    Font.Height = 27
-  }
-})";
 constexpr int kFaceWidth = 196, kFaceHeight = 38;
 
 class TRepaintFace : public TForm {
@@ -88,7 +51,7 @@ class X11LabelRepaint : public testing::Test {
     ASSERT_TRUE(peer_);
     app_ = std::make_unique<TApplication>(*backend_);
     form_ = new TRepaintFace(app_.get());
-    form_->ReadDescription(ParseDescription(kFace, "face"), "face");
+    form_->ReadDescription(ParseDescription(FaceDescription("TRepaintFace"), "face"), "face");
     days_ = dynamic_cast<TLabel*>(form_->FindComponent("Days"));
     hms_ = dynamic_cast<TLabel*>(form_->FindComponent("HMS"));
     ASSERT_TRUE(days_ && hms_);
