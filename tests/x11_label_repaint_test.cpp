@@ -89,6 +89,9 @@ class X11LabelRepaint : public testing::Test {
   // Scribbles over the whole face on the screen, not in the window's back buffer: what the
   // next paint does not copy to the window keeps the scribble.
   void Scribble(unsigned long colour) {
+    // The server takes the two connections' requests in its own order: what the library
+    // sent is drawn first, or it could land over the scribble.
+    backend_->Monitors();
     GC gc = XCreateGC(peer_, DefaultRootWindow(peer_), 0, nullptr);
     XSetSubwindowMode(peer_, gc, IncludeInferiors);
     XSetForeground(peer_, gc, colour);
