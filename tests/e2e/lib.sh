@@ -557,8 +557,9 @@ window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 # of its own along the same edge, which is used instead.
 start_tint2() {
   if [ "$(basename "${E2E_WM:-}")" = icewm ]; then
-    wait_for 10 win_info "$(xdotool search --name '^TaskPane$' 2>/dev/null | head -n 1)" ||
-      fail "icewm shows its taskbar" "$(window_tree)"
+    # Looked for at each try: the pane may not be there yet at the first.
+    icewm_task_pane() { win_info "$(xdotool search --name '^TaskPane$' 2>/dev/null | head -n 1)"; }
+    wait_for 10 icewm_task_pane || fail "icewm shows its taskbar" "$(window_tree)"
     TASKBAR_X=$((WIN_X + 30)) TASKBAR_Y=$((WIN_Y + WIN_H / 2))
     return
   fi
